@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package Glossarion needs to build, test and run.
+# Safe to run again: apt-get runs only when a package is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  clang clang-format libclang-rt-14-dev
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  # libraries
+  libsodium-dev libzip-dev zipcmp zipmerge ziptool
+  # tests and benchmarks
+  libgtest-dev libgmock-dev shapelib xvfb xauth
+  # fonts for Chinese, Arabic and Greek text
+  fonts-wqy-microhei fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,398 @@
+#include "Table.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+
+namespace dbf {
+
+namespace {
+
+// Sequential scans read this much of the record area at a time.
+constexpr std::int64_t ReadAheadBytes = 1 << 20;
+
+RecordCipher::Nonce nonceOf(const DbfHeader &h)
+{
+    RecordCipher::Nonce n;
+    std::copy(h.nonce.begin(), h.nonce.end(), n.begin());
+    return n;
+}
+
+} // namespace
+
+Table::Table(const QString &path, OpenMode mode, const std::optional<DatabaseKey> &key)
+    : Table(DbfFile(path, mode == OpenMode::ReadWrite), mode, key)
+{
+}
+
+Table::Table(DbfFile file, OpenMode mode, const std::optional<DatabaseKey> &key)
+    : m_file(std::move(file))
+    , m_readOnly(mode == OpenMode::ReadOnly)
+    , m_key(key)
+{
+    m_header = DbfHeader::read(m_file.path(), m_file.size(),
+                               [this](std::int64_t offset, std::int64_t length) {
+                                   QByteArray bytes(length, Qt::Uninitialized);
+                                   m_file.readAt(offset, bytes.data(), length);
+                                   return bytes;
+                               });
+    if (m_header.encrypted) {
+        if (!m_key)
+            throw Error(ErrorKind::WrongKey, path(),
+                        QStringLiteral("wrong database key (the table is encrypted)"));
+        const RecordCipher::Nonce nonce = nonceOf(m_header);
+        const RecordCipher::KeyCheck check = RecordCipher::keyCheck(*m_key, nonce);
+        if (!std::equal(check.begin(), check.end(), m_header.keyCheck.begin()))
+            throw Error(ErrorKind::WrongKey, path(), QStringLiteral("wrong database key"));
+        m_cipher.emplace(*m_key, nonce);
+    }
+    blankRecord(m_blank);
+}
+
+Table Table::create(const QString &path, const QList<FieldSpec> &fields,
+                    const std::optional<DatabaseKey> &key)
+{
+    DbfHeader header = DbfHeader::forFields(path, fields);
+    if (key) {
+        const RecordCipher::Nonce nonce = RecordCipher::randomNonce();
+        const RecordCipher::KeyCheck check = RecordCipher::keyCheck(*key, nonce);
+        header.encrypted = true;
+        std::copy(nonce.begin(), nonce.end(), header.nonce.begin());
+        std::copy(check.begin(), check.end(), header.keyCheck.begin());
+    }
+    {
+        ReplacementFile replacement(path);
+        QByteArray bytes = header.toBytes();
+        bytes.append(char(DbfHeader::EndOfFile));
+        replacement.file().writeAt(0, bytes.constData(), bytes.size());
+        replacement.commit();
+    }
+    return Table(path, OpenMode::ReadWrite, key);
+}
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (const Error &e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void Table::close()
+{
+    if (!m_file.isOpen())
+        return;
+    flush();
+    m_file.close();
+}
+
+void Table::requireOpen() const
+{
+    if (!m_file.isOpen())
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("the table is closed"));
+}
+
+void Table::requireWritable() const
+{
+    requireOpen();
+    if (m_readOnly)
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("the table is open for reading only"));
+}
+
+void Table::blankRecord(std::vector<char> &out) const
+{
+    out.assign(m_header.recordLength, ' ');
+    for (const FieldLayout &f : m_header.fields) {
+        if (f.type == 'W' || f.type == 'I')
+            std::fill_n(out.begin() + f.offset, f.width, '\0');
+    }
+}
+
+// ---- navigation -------------------------------------------------------------------------------
+
+bool Table::first()
+{
+    return go(1);
+}
+
+bool Table::last()
+{
+    return go(recordCount());
+}
+
+bool Table::skip(int count)
+{
+    requireOpen();
+    if (m_current == 0)
+        return false;
+    return go(int(std::clamp<std::int64_t>(std::int64_t(m_current) + count, 0, INT32_MAX)));
+}
+
+bool Table::go(int recordNumber)
+{
+    requireOpen();
+    flush();
+    m_appending = false;
+    if (recordNumber < 1 || recordNumber > recordCount()) {
+        m_current = 0;
+        return false;
+    }
+    load(std::uint32_t(recordNumber));
+    return true;
+}
+
+void Table::load(std::uint32_t n)
+{
+    if (n < m_blockFirst || n >= m_blockFirst + m_blockCount) {
+        std::uint32_t count = 1;
+        if (n == m_lastLoaded + 1) {
+            const auto ahead = std::uint32_t(
+                std::max<std::int64_t>(1, ReadAheadBytes / m_header.recordLength));
+            count = std::min(ahead, m_header.recordCount - n + 1);
+        }
+        readBlock(n, count);
+    }
+    m_current = int(n);
+    m_lastLoaded = n;
+}
+
+void Table::readBlock(std::uint32_t first, std::uint32_t count)
+{
+    const std::int64_t length = std::int64_t(count) * m_header.recordLength;
+    m_blockCount = 0; // nothing cached should the read fail
+    m_block.resize(std::size_t(length));
+    const std::int64_t offset = m_header.recordOffset(first);
+    m_file.readAt(offset, m_block.data(), length);
+    if (m_cipher)
+        m_cipher->apply(std::uint64_t(offset - m_header.headerLength),
+                        reinterpret_cast<std::uint8_t *>(m_block.data()), std::size_t(length));
+    m_blockFirst = first;
+    m_blockCount = count;
+}
+
+// ---- fields -----------------------------------------------------------------------------------
+
+Field Table::field(int position)
+{
+    requireOpen();
+    if (position < 1 || position > fieldCount())
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("there is no field %1").arg(position));
+    return Field(this, position - 1);
+}
+
+Field Table::field(const QString &name)
+{
+    const int position = fieldPosition(name);
+    if (position == 0)
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("there is no field %1").arg(name));
+    return field(position);
+}
+
+int Table::fieldPosition(const QString &name) const
+{
+    for (std::size_t i = 0; i < m_header.fields.size(); ++i) {
+        if (m_header.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+const FieldLayout &Table::layout(int position) const
+{
+    if (position < 1 || position > fieldCount())
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("there is no field %1").arg(position));
+    return m_header.fields[std::size_t(position - 1)];
+}
+
+const char *Table::record() const
+{
+    if (m_appending || m_dirty)
+        return m_edit.data();
+    if (m_current == 0)
+        return m_blank.data();
+    return m_block.data()
+        + std::size_t(std::uint32_t(m_current) - m_blockFirst) * m_header.recordLength;
+}
+
+char *Table::editableRecord()
+{
+    requireWritable();
+    if (m_appending || m_dirty)
+        return m_edit.data();
+    if (m_current == 0)
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("there is no current record"));
+    const char *current = record();
+    m_edit.assign(current, current + m_header.recordLength);
+    m_dirty = true;
+    return m_edit.data();
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+void Table::writeRecord(std::uint32_t n, const char *plain)
+{
+    const std::int64_t offset = m_header.recordOffset(n);
+    if (!m_cipher) {
+        m_file.writeAt(offset, plain, m_header.recordLength);
+        return;
+    }
+    std::vector<char> sealed(plain, plain + m_header.recordLength);
+    m_cipher->apply(std::uint64_t(offset - m_header.headerLength),
+                    reinterpret_cast<std::uint8_t *>(sealed.data()), sealed.size());
+    m_file.writeAt(offset, sealed.data(), std::int64_t(sealed.size()));
+}
+
+void Table::writeDateAndCount()
+{
+    const QByteArray bytes = m_header.dateAndCount();
+    m_file.writeAt(1, bytes.constData(), bytes.size());
+}
+
+void Table::flush()
+{
+    if (!m_dirty || m_current == 0)
+        return;
+    const auto n = std::uint32_t(m_current);
+    writeRecord(n, m_edit.data());
+    if (n >= m_blockFirst && n < m_blockFirst + m_blockCount)
+        std::copy(m_edit.begin(), m_edit.end(),
+                  m_block.begin() + std::ptrdiff_t(n - m_blockFirst) * m_header.recordLength);
+    m_dirty = false;
+}
+
+void Table::appendStart()
+{
+    requireWritable();
+    flush();
+    blankRecord(m_edit);
+    m_appending = true;
+}
+
+void Table::append()
+{
+    requireWritable();
+    if (!m_appending)
+        appendStart();
+    if (m_header.recordCount == UINT32_MAX)
+        throw Error(ErrorKind::Usage, path(), QStringLiteral("the table is full"));
+    const std::uint32_t n = m_header.recordCount + 1;
+    // The record and the end mark go to disk before the header counts the record, so a crash
+    // in between leaves the table as it was.
+    writeRecord(n, m_edit.data());
+    const char end = char(DbfHeader::EndOfFile);
+    m_file.writeAt(m_header.recordOffset(n) + m_header.recordLength, &end, 1);
+    m_header.recordCount = n;
+    writeDateAndCount();
+
+    m_appending = false;
+    m_block = m_edit;
+    m_blockFirst = n;
+    m_blockCount = 1;
+    m_current = int(n);
+    m_lastLoaded = n;
+}
+
+void Table::deleteRecord()
+{
+    editableRecord()[0] = '*';
+}
+
+void Table::recall()
+{
+    editableRecord()[0] = ' ';
+}
+
+bool Table::isDeleted() const
+{
+    return m_current != 0 && record()[0] == '*';
+}
+
+void Table::pack()
+{
+    requireWritable();
+    flush();
+    m_appending = false;
+    std::vector<std::uint32_t> keep;
+    keep.reserve(m_header.recordCount);
+    for (bool more = first(); more; more = skip())
+        if (!isDeleted())
+            keep.push_back(std::uint32_t(m_current));
+    rewrite(keep);
+    first();
+}
+
+void Table::empty()
+{
+    requireWritable();
+    flush();
+    m_appending = false;
+    rewrite({});
+}
+
+// Writes the kept records to a new file that replaces the table in one rename. An encrypted
+// table gets a fresh nonce.
+void Table::rewrite(const std::vector<std::uint32_t> &keep)
+{
+    DbfHeader header = m_header;
+    header.recordCount = std::uint32_t(keep.size());
+    std::optional<RecordCipher> cipher;
+    if (header.encrypted) {
+        const RecordCipher::Nonce nonce = RecordCipher::randomNonce();
+        const RecordCipher::KeyCheck check = RecordCipher::keyCheck(*m_key, nonce);
+        std::copy(nonce.begin(), nonce.end(), header.nonce.begin());
+        std::copy(check.begin(), check.end(), header.keyCheck.begin());
+        cipher.emplace(*m_key, nonce);
+    }
+
+    ReplacementFile replacement(path());
+    DbfFile &out = replacement.file();
+    const QByteArray headerBytes = header.toBytes();
+    out.writeAt(0, headerBytes.constData(), headerBytes.size());
+
+    const std::size_t recordLength = header.recordLength;
+    const std::size_t chunkRecords
+        = std::max<std::size_t>(1, std::size_t(ReadAheadBytes) / recordLength);
+    std::vector<char> chunk;
+    chunk.reserve(chunkRecords * recordLength);
+    std::int64_t written = 0; // bytes of the record area written so far
+    auto writeChunk = [&] {
+        if (chunk.empty())
+            return;
+        if (cipher)
+            cipher->apply(std::uint64_t(written), reinterpret_cast<std::uint8_t *>(chunk.data()),
+                          chunk.size());
+        out.writeAt(header.headerLength + written, chunk.data(), std::int64_t(chunk.size()));
+        written += std::int64_t(chunk.size());
+        chunk.clear();
+    };
+    for (const std::uint32_t n : keep) {
+        load(n);
+        const char *r = record();
+        chunk.insert(chunk.end(), r, r + recordLength);
+        if (chunk.size() >= chunkRecords * recordLength)
+            writeChunk();
+    }
+    writeChunk();
+    const char end = char(DbfHeader::EndOfFile);
+    out.writeAt(header.headerLength + written, &end, 1);
+    replacement.commit();
+
+    m_header = header;
+    m_cipher = std::move(cipher);
+    reopen();
+}
+
+void Table::reopen()
+{
+    m_file = DbfFile(path(), true);
+    m_current = 0;
+    m_dirty = false;
+    m_block.clear();
+    m_blockFirst = 0;
+    m_blockCount = 0;
+    m_lastLoaded = 0;
+}
+
+} // namespace dbf

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "DatabaseKey.h"
+#include "DbfError.h"
+#include "DbfFile.h"
+#include "DbfHeader.h"
+#include "Field.h"
+#include "RecordCipher.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dbf {
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+// One open dBASE table. The constructor opens the file and the destructor writes what is
+// pending and closes it, so a table lives exactly as long as the work done on it:
+//
+//     dbf::Table table(path, dbf::OpenMode::ReadOnly, key);
+//     for (bool more = table.first(); more; more = table.skip())
+//         count += table.field(7).text().trimmed() == u"Yes";
+//
+// Records are numbered from 1 and fields are addressed by 1-based position (or by name). Field
+// values are assigned to the current record, which is written when the record pointer moves, on
+// flush() and on close. An encrypted table needs its key; a plain table ignores any key. Every
+// failure throws dbf::Error naming the file.
+class Table
+{
+public:
+    Table(const QString &path, OpenMode mode, const std::optional<DatabaseKey> &key = {});
+    // Creates a new empty table (replacing any file at `path`) and returns it open for writing.
+    // With a key the table is encrypted, without one it is plain.
+    static Table create(const QString &path, const QList<FieldSpec> &fields,
+                        const std::optional<DatabaseKey> &key = {});
+
+    ~Table();
+    Table(Table &&) noexcept = default;
+    Table &operator=(Table &&) noexcept = default;
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    const QString &path() const { return m_file.path(); }
+    bool isEncrypted() const { return m_header.encrypted; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Navigation. Each returns true when a record is current afterwards.
+    bool first();
+    bool last();
+    bool skip(int count = 1);
+    bool go(int recordNumber);
+    int recordCount() const { return int(m_header.recordCount); }
+    // The current record's number; 0 when there is none (an empty table, or past either end).
+    int recordNumber() const { return m_current; }
+    bool eof() const { return m_current == 0; }
+
+    int fieldCount() const { return int(m_header.fields.size()); }
+    Field field(int position);
+    Field field(const QString &name);
+    // The 1-based position of a field, 0 when there is none of that name (letter case ignored).
+    int fieldPosition(const QString &name) const;
+    const FieldLayout &layout(int position) const;
+
+    // Appending: appendStart() begins a blank record, fields are assigned, append() stores it
+    // at the end and makes it current.
+    void appendStart();
+    void append();
+
+    void deleteRecord(); // marks the current record deleted
+    void recall(); // clears the deletion mark
+    bool isDeleted() const;
+    // Removes the deleted records; the rest are renumbered in order. Leaves the first record
+    // current.
+    void pack();
+    // Removes every record.
+    void empty();
+
+    // Writes the current record if it changed.
+    void flush();
+    // Writes what is pending and closes the file; the destructor does this too, but reports no
+    // error. After close() the table cannot be used.
+    void close();
+
+private:
+    friend class Field;
+    Table(DbfFile file, OpenMode mode, const std::optional<DatabaseKey> &key);
+
+    void requireWritable() const;
+    void requireOpen() const;
+    void load(std::uint32_t recordNumber);
+    void readBlock(std::uint32_t first, std::uint32_t count);
+    void writeRecord(std::uint32_t recordNumber, const char *plain);
+    void writeDateAndCount();
+    void rewrite(const std::vector<std::uint32_t> &keep);
+    void reopen();
+    const char *record() const;
+    char *editableRecord();
+    void blankRecord(std::vector<char> &out) const;
+
+    DbfFile m_file;
+    DbfHeader m_header;
+    bool m_readOnly = true;
+    std::optional<DatabaseKey> m_key;
+    std::optional<RecordCipher> m_cipher;
+
+    int m_current = 0; // current record number, 0 = none
+    bool m_appending = false;
+    bool m_dirty = false;
+    std::vector<char> m_edit; // the current record while it is being changed or appended
+    std::vector<char> m_blank; // served when there is no current record
+
+    // Records read ahead for sequential scans, decrypted.
+    std::vector<char> m_block;
+    std::uint32_t m_blockFirst = 0;
+    std::uint32_t m_blockCount = 0;
+    std::uint32_t m_lastLoaded = 0;
+};
+
+} // namespace dbf

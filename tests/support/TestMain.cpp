@@ -1,0 +1,10 @@
+// gtest entry point with a QCoreApplication, so Qt classes that need one work in every test.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
