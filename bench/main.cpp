@@ -1,0 +1,63 @@
+#include "TableBench.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("glossarion-bench"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Timings of Glossarion's table engine.\n\n"
+        "tables: builds a word table, plain and encrypted, and times a full scan against\n"
+        "reading the file, the next-audio-number scan and a shuffle of the table."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables"));
+    const QCommandLineOption recordsOption(QStringLiteral("records"),
+                                           QStringLiteral("Records in each table (100000)."),
+                                           QStringLiteral("N"), QStringLiteral("100000"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Folder for the tables, kept afterwards (default: a temporary folder "
+                       "removed at the end)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption roundsOption(
+        QStringLiteral("rounds"),
+        QStringLiteral("Runs of each timed scan; the fastest counts (5)."), QStringLiteral("N"),
+        QStringLiteral("5"));
+    parser.addOptions({ recordsOption, folderOption, roundsOption });
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = parser.positionalArguments();
+    if (args != QStringList { QStringLiteral("tables") }) {
+        err << "usage: glossarion-bench tables [--records N] [--folder DIR] [--rounds N]"
+            << Qt::endl;
+        return 2;
+    }
+
+    bench::TableBenchOptions options;
+    bool recordsOk = false;
+    bool roundsOk = false;
+    options.records = parser.value(recordsOption).toInt(&recordsOk);
+    options.rounds = parser.value(roundsOption).toInt(&roundsOk);
+    options.folder = parser.value(folderOption);
+    if (!recordsOk || options.records < 1 || !roundsOk || options.rounds < 1) {
+        err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
+        return 2;
+    }
+
+    try {
+        return bench::runTableBench(options, out, err);
+    } catch (const std::exception &e) {
+        // Table errors name the file in their text.
+        err << e.what() << Qt::endl;
+        return 2;
+    }
+}
