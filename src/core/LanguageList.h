@@ -25,5 +25,6 @@ struct LanguageEntry
 class LanguageList
 {
 public:
-    static QList<LanguageEntry> read(const QString &path, const std::optional<dbf::DatabaseKey> &key);
+    static QList<LanguageEntry> read(const QString &path,
+                                     const std::optional<dbf::DatabaseKey> &key);
 };

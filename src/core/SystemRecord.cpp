@@ -20,22 +20,21 @@ QList<dbf::FieldSpec> SystemRecord::layout()
 {
     QList<dbf::FieldSpec> fields;
     for (int n = 1; n <= ArchivePassword; ++n)
-        fields.append({QStringLiteral("FIELD%1").arg(n, 2, 10, QLatin1Char('0')), 'C', 20});
-    fields[PrimaryLanguage - 1] = {QStringLiteral("PRIMARY"), 'C', 40};
-    fields[UserName - 1] = {QStringLiteral("USERNAME"), 'W', 100};
-    fields[Installed - 1] = {QStringLiteral("INSTALLED"), 'I', 4};
-    fields[Email - 1] = {QStringLiteral("EMAIL"), 'W', 200};
-    fields[UserNameCopy - 1] = {QStringLiteral("USERNAME2"), 'W', 100};
-    fields[MicDevice - 1] = {QStringLiteral("MICDEVICE"), 'I', 4};
-    fields[ArchivePassword - 1] = {QStringLiteral("ARCHIVEPW"), 'C', 64};
+        fields.append({ QStringLiteral("FIELD%1").arg(n, 2, 10, QLatin1Char('0')), 'C', 20 });
+    fields[PrimaryLanguage - 1] = { QStringLiteral("PRIMARY"), 'C', 40 };
+    fields[UserName - 1] = { QStringLiteral("USERNAME"), 'W', 100 };
+    fields[Installed - 1] = { QStringLiteral("INSTALLED"), 'I', 4 };
+    fields[Email - 1] = { QStringLiteral("EMAIL"), 'W', 200 };
+    fields[UserNameCopy - 1] = { QStringLiteral("USERNAME2"), 'W', 100 };
+    fields[MicDevice - 1] = { QStringLiteral("MICDEVICE"), 'I', 4 };
+    fields[ArchivePassword - 1] = { QStringLiteral("ARCHIVEPW"), 'C', 64 };
     return fields;
 }
 
 SystemRecord::SystemRecord(const QString &path, const std::optional<dbf::DatabaseKey> &key)
     : m_path(path)
     , m_key(key)
-{
-}
+{ }
 
 QVariant SystemRecord::readField(int n) const
 {

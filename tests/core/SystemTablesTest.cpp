@@ -53,7 +53,8 @@ TEST_F(SystemRecordTest, WriteNumberStoresIntoTheRecord)
 
 TEST_F(SystemRecordTest, MissingOrEmptyTableOrFieldIsAnError)
 {
-    EXPECT_THROW(SystemRecord(m_dir.file(QStringLiteral("none.dbf")), Key).readField(1), dbf::Error);
+    EXPECT_THROW(SystemRecord(m_dir.file(QStringLiteral("none.dbf")), Key).readField(1),
+                 dbf::Error);
     EXPECT_THROW(SystemRecord(m_path, Key).readField(33), dbf::Error);
     EXPECT_THROW(SystemRecord(m_path, std::nullopt).readField(1), dbf::Error);
     dbf::Table::create(m_path, SystemRecord::layout(), Key);
@@ -66,15 +67,20 @@ TEST(LanguageListTest, ReadsEveryLanguageInRecordOrder)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("adla.dbf"));
     {
-        dbf::Table t = dbf::Table::create(
-            path,
-            {{"LANGUAGE", 'C', 30}, {"UNPACK", 'I', 4}, {"F3", 'C', 10}, {"F4", 'C', 10},
-             {"F5", 'C', 10}, {"INSTALLED", 'I', 4}, {"UNPACK2", 'I', 4}, {"ORDER", 'C', 2}},
-            Key);
+        dbf::Table t = dbf::Table::create(path,
+                                          { { "LANGUAGE", 'C', 30 },
+                                            { "UNPACK", 'I', 4 },
+                                            { "F3", 'C', 10 },
+                                            { "F4", 'C', 10 },
+                                            { "F5", 'C', 10 },
+                                            { "INSTALLED", 'I', 4 },
+                                            { "UNPACK2", 'I', 4 },
+                                            { "ORDER", 'C', 2 } },
+                                          Key);
         const QList<std::tuple<const char *, int, int, int, const char *>> rows = {
-            {"Spanish", 0, 1, 0, ""},
-            {"Chineses", 0, 0, 1, ""},
-            {"Arabic", 1, 1, 0, "1"},
+            { "Spanish", 0, 1, 0, "" },
+            { "Chineses", 0, 0, 1, "" },
+            { "Arabic", 1, 1, 0, "1" },
         };
         for (const auto &[name, unpack, installed, unpack2, order] : rows) {
             t.appendStart();

@@ -7,8 +7,7 @@ Error::Error(ErrorKind kind, const QString &file, const QString &detail)
     , m_kind(kind)
     , m_file(file)
     , m_detail(detail)
-{
-}
+{ }
 
 QString Error::message() const
 {

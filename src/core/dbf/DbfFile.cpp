@@ -43,7 +43,9 @@ DbfFile::DbfFile(const QString &path, bool writable)
                     kind == ErrorKind::NotFound ? QStringLiteral("file not found")
                                                 : systemError(QStringLiteral("cannot open")));
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         close();
         throw Error(ErrorKind::NotDbase, path, QStringLiteral("not a regular file"));
@@ -75,7 +77,9 @@ DbfFile &DbfFile::operator=(DbfFile &&other) noexcept
 
 std::int64_t DbfFile::size() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         throw Error(ErrorKind::Io, m_path, systemError(QStringLiteral("cannot read the size")));
     return st.st_size;
@@ -143,7 +147,9 @@ ReplacementFile::ReplacementFile(const QString &target)
     m_file.m_path = target;
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat st {};
+    struct stat st
+    {
+    };
     mode_t mode = 0644;
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
         mode = st.st_mode & 07777;
@@ -162,8 +168,7 @@ void ReplacementFile::commit()
 {
     m_file.sync();
     m_file.close();
-    if (::rename(QFile::encodeName(m_tempPath).constData(),
-                 QFile::encodeName(m_target).constData())
+    if (::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_target).constData())
         != 0)
         throw Error(ErrorKind::Io, m_target, systemError(QStringLiteral("cannot replace")));
     m_committed = true;

@@ -36,8 +36,22 @@ void putLe32(char *p, std::uint32_t v)
 bool isKnownVersion(std::uint8_t v)
 {
     switch (v) {
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43:
-    case 0x63: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xE5:
+    case 0xF5:
+    case 0xFB:
         return true;
     default:
         return false;
@@ -107,8 +121,8 @@ DbfHeader DbfHeader::parse(const QString &path, std::int64_t fileSize, const QBy
     if (h.headerLength < PrefixSize + DescriptorSize + 1)
         throw corrupt(QStringLiteral("header length %1 is too small").arg(h.headerLength));
     if (h.headerLength > fileSize || all.size() != h.headerLength)
-        throw corrupt(QStringLiteral("header length %1 is beyond the end of the file")
-                          .arg(h.headerLength));
+        throw corrupt(
+            QStringLiteral("header length %1 is beyond the end of the file").arg(h.headerLength));
 
     const char *bytes = all.constData();
     int pos = PrefixSize;
@@ -184,7 +198,7 @@ DbfHeader DbfHeader::forFields(const QString &path, const QList<FieldSpec> &spec
             throw invalid(QStringLiteral("field %1 ").arg(s.name) + bad);
         if ((type != 'N' && type != 'F') && s.decimals != 0)
             throw invalid(QStringLiteral("field %1 cannot have decimals").arg(s.name));
-        h.fields.push_back({s.name, type, s.width, s.decimals, offset});
+        h.fields.push_back({ s.name, type, s.width, s.decimals, offset });
         offset += s.width;
         if (offset > 0xFFFF)
             throw invalid(QStringLiteral("the record is longer than 65535 bytes"));

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <cmath>
 #include <cstring>
 
 namespace dbf {
@@ -78,7 +79,8 @@ QString Field::text() const
             ++units;
         QString text(units, Qt::Uninitialized);
         for (int i = 0; i < units; ++i)
-            text[i] = QChar(std::uint16_t(std::uint8_t(p[2 * i]) | std::uint8_t(p[2 * i + 1]) << 8));
+            text[i]
+                = QChar(std::uint16_t(std::uint8_t(p[2 * i]) | std::uint8_t(p[2 * i + 1]) << 8));
         return text;
     }
     case 'I':
@@ -107,7 +109,15 @@ std::int64_t Field::toInt() const
         if (ok)
             return whole;
         const double d = t.toDouble(&ok);
-        return ok ? std::int64_t(d) : 0;
+        if (!ok || std::isnan(d))
+            return 0;
+        // A value beyond the 64-bit range (1e300, inf) reads as the nearest end of it.
+        constexpr double Limit = 9223372036854775808.0; // 2^63
+        if (d >= Limit)
+            return INT64_MAX;
+        if (d < -Limit)
+            return INT64_MIN;
+        return std::int64_t(d);
     }
     }
 }
@@ -155,9 +165,9 @@ void Field::assign(const QString &text)
     case 'F': {
         const QByteArray value = text.trimmed().toLatin1();
         if (value.size() > w)
-            throw Error(ErrorKind::Usage, m_table->path(),
-                        QStringLiteral("the value %1 does not fit field %2")
-                            .arg(text.trimmed(), name()));
+            throw Error(
+                ErrorKind::Usage, m_table->path(),
+                QStringLiteral("the value %1 does not fit field %2").arg(text.trimmed(), name()));
         char *p = editableBytes();
         std::memset(p, ' ', w);
         std::memcpy(p + w - value.size(), value.constData(), value.size());
@@ -178,8 +188,9 @@ void Field::assignNumber(std::int64_t number)
     switch (type()) {
     case 'I': {
         if (number < INT32_MIN || number > INT32_MAX)
-            throw Error(ErrorKind::Usage, m_table->path(),
-                        QStringLiteral("the value %1 does not fit field %2").arg(number).arg(name()));
+            throw Error(
+                ErrorKind::Usage, m_table->path(),
+                QStringLiteral("the value %1 does not fit field %2").arg(number).arg(name()));
         char *p = editableBytes();
         const auto v = std::uint32_t(std::int32_t(number));
         for (int i = 0; i < 4; ++i)

@@ -22,8 +22,7 @@ public:
     Field(Table *table, int index)
         : m_table(table)
         , m_index(index)
-    {
-    }
+    { }
 
     QString name() const;
     char type() const;

@@ -23,8 +23,7 @@ RecordCipher::Nonce nonceOf(const DbfHeader &h)
 
 Table::Table(const QString &path, OpenMode mode, const std::optional<DatabaseKey> &key)
     : Table(DbfFile(path, mode == OpenMode::ReadWrite), mode, key)
-{
-}
+{ }
 
 Table::Table(DbfFile file, OpenMode mode, const std::optional<DatabaseKey> &key)
     : m_file(std::move(file))
@@ -148,8 +147,8 @@ void Table::load(std::uint32_t n)
     if (n < m_blockFirst || n >= m_blockFirst + m_blockCount) {
         std::uint32_t count = 1;
         if (n == m_lastLoaded + 1) {
-            const auto ahead = std::uint32_t(
-                std::max<std::int64_t>(1, ReadAheadBytes / m_header.recordLength));
+            const auto ahead
+                = std::uint32_t(std::max<std::int64_t>(1, ReadAheadBytes / m_header.recordLength));
             count = std::min(ahead, m_header.recordCount - n + 1);
         }
         readBlock(n, count);

@@ -133,6 +133,33 @@ TEST(CorruptFile, TrailingBytesAfterTheRecordsAreIgnored)
     EXPECT_EQ(t.field(1).text().trimmed(), QStringLiteral("fourth"));
 }
 
+TEST(CorruptFile, NumbersBeyondTheIntegerRangeReadAsItsNearestEnd)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("numbers.dbf"));
+    const std::vector<std::pair<const char *, std::int64_t>> cases = {
+        {"1e300", INT64_MAX}, {"-1e300", INT64_MIN}, {"9.3e18", INT64_MAX},
+        {"-9.3e18", INT64_MIN}, {"inf", INT64_MAX}, {"-inf", INT64_MIN},
+        {"nan", 0}, {"-12.9", -12}, {"1.5e3", 1500}, {"0.1", 0},
+    };
+    {
+        Table t = Table::create(path, {{"VALUE", 'N', 20}});
+        for (const auto &c : cases) {
+            t.appendStart();
+            t.field(1).assign(QString::fromLatin1(c.first));
+            t.append();
+        }
+    }
+    Table t(path, OpenMode::ReadOnly);
+    ASSERT_EQ(t.recordCount(), int(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        ASSERT_TRUE(t.go(int(i) + 1));
+        EXPECT_EQ(t.field(1).toInt(), cases[i].second);
+        EXPECT_EQ(t.field(1).toBool(), cases[i].second != 0);
+    }
+}
+
 TEST(CorruptFile, AFolderIsNotATable)
 {
     TempDir dir;

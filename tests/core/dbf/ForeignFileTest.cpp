@@ -33,9 +33,10 @@ TEST(ForeignFile, OurPlainTableIsReadByDbfdump)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("list.dbf"));
     {
-        Table t = Table::create(path, {{"WORD", 'C', 12}, {"COUNT", 'N', 5}, {"BANKED", 'L', 1}});
+        Table t = Table::create(path,
+                                { { "WORD", 'C', 12 }, { "COUNT", 'N', 5 }, { "BANKED", 'L', 1 } });
         const QList<std::tuple<QString, int, bool>> rows
-            = {{"apple", 3, true}, {"pear", -12, false}, {"plum", 40000, true}};
+            = { { "apple", 3, true }, { "pear", -12, false }, { "plum", 40000, true } };
         for (const auto &[word, count, banked] : rows) {
             t.appendStart();
             t.field(1).assign(word);
@@ -44,12 +45,12 @@ TEST(ForeignFile, OurPlainTableIsReadByDbfdump)
             t.append();
         }
     }
-    const QString header = run(QStringLiteral("dbfdump"), {"-h", path});
+    const QString header = run(QStringLiteral("dbfdump"), { "-h", path });
     EXPECT_TRUE(header.contains(QStringLiteral("Type=C/String, Title=`WORD', Width=12")));
     EXPECT_TRUE(header.contains(QStringLiteral("Type=N/Integer, Title=`COUNT', Width=5")));
     // -r prints the stored values as they are, logical fields included
     const QStringList lines
-        = run(QStringLiteral("dbfdump"), {"-r", path}).split(QLatin1Char('\n'));
+        = run(QStringLiteral("dbfdump"), { "-r", path }).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0].simplified(), QStringLiteral("WORD COUNT BANKED"));
     EXPECT_EQ(lines[1].simplified(), QStringLiteral("apple 3 T"));
@@ -61,9 +62,9 @@ TEST(ForeignFile, ATableWrittenByShapelibOpens)
 {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("foreign.dbf"));
-    run(QStringLiteral("dbfcreate"), {path, "-s", "name", "20", "-n", "price", "8", "2"});
-    run(QStringLiteral("dbfadd"), {path, "crème", "12.5"});
-    run(QStringLiteral("dbfadd"), {path, "bread", "3"});
+    run(QStringLiteral("dbfcreate"), { path, "-s", "name", "20", "-n", "price", "8", "2" });
+    run(QStringLiteral("dbfadd"), { path, "crème", "12.5" });
+    run(QStringLiteral("dbfadd"), { path, "bread", "3" });
 
     Table t(path, OpenMode::ReadWrite);
     ASSERT_EQ(t.recordCount(), 2);
@@ -75,7 +76,7 @@ TEST(ForeignFile, ATableWrittenByShapelibOpens)
     t.field("price").assign(QStringLiteral("0.99"));
     t.append();
     t.close();
-    EXPECT_TRUE(run(QStringLiteral("dbfdump"), {path}).contains(QStringLiteral("milk")));
+    EXPECT_TRUE(run(QStringLiteral("dbfdump"), { path }).contains(QStringLiteral("milk")));
 }
 
 } // namespace

@@ -18,9 +18,9 @@ using dbf::Table;
 namespace {
 
 const QList<FieldSpec> AllTypes = {
-    {"NAME", 'C', 20},     {"COUNT", 'N', 6},  {"PRICE", 'N', 8, 2}, {"WHEN", 'D', 8},
-    {"FLAG", 'L', 1},      {"NUMBER", 'I', 4}, {"WORD", 'W', 500},   {"SHORTW", 'W', 6},
-    {"LONGC", 'C', 300},
+    { "NAME", 'C', 20 },  { "COUNT", 'N', 6 },  { "PRICE", 'N', 8, 2 },
+    { "WHEN", 'D', 8 },   { "FLAG", 'L', 1 },   { "NUMBER", 'I', 4 },
+    { "WORD", 'W', 500 }, { "SHORTW", 'W', 6 }, { "LONGC", 'C', 300 },
 };
 
 DatabaseKey testKey()
@@ -74,7 +74,7 @@ TEST_P(TableTest, EveryFieldTypeRoundTrips)
     const QString longC(300, QLatin1Char('x'));
     {
         Table t = create();
-        for (const QString &word : {chinese, arabic, greek}) {
+        for (const QString &word : { chinese, arabic, greek }) {
             t.appendStart();
             t.field(1).assign(QStringLiteral("café"));
             t.field(2).assignNumber(-1234);
@@ -101,7 +101,7 @@ TEST_P(TableTest, EveryFieldTypeRoundTrips)
         EXPECT_EQ(t.field(4).text(), QStringLiteral("20261212"));
         EXPECT_TRUE(t.field(5).toBool());
         EXPECT_EQ(t.field(6).toInt(), -32768);
-        EXPECT_EQ(t.field(7).text(), (QStringList {chinese, arabic, greek}[row]));
+        EXPECT_EQ(t.field(7).text(), (QStringList { chinese, arabic, greek }[row]));
         EXPECT_EQ(t.field(8).text(), QStringLiteral("Yes"));
         EXPECT_EQ(t.field(9).text(), longC);
     }
@@ -160,7 +160,7 @@ TEST_P(TableTest, EditsAreWrittenWhenThePointerMovesAndOnClose)
     QStringList names;
     for (bool more = t.first(); more; more = t.skip())
         names << t.field("NAME").text().trimmed();
-    EXPECT_EQ(names, (QStringList {"rec 1", "second", "rec 3", "fourth", "rec 5"}));
+    EXPECT_EQ(names, (QStringList { "rec 1", "second", "rec 3", "fourth", "rec 5" }));
 }
 
 TEST_P(TableTest, NavigationReportsTheCurrentRecord)
@@ -198,7 +198,7 @@ TEST_P(TableTest, PackRemovesDeletedRecordsAndRenumbers)
         ASSERT_TRUE(t.go(5));
         EXPECT_EQ(t.field("NUMBER").toInt(), 6); // the former record 6 is record 5
     }
-    EXPECT_EQ(numbers(), (std::vector<int> {1, 2, 3, 4, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(numbers(), (std::vector<int> { 1, 2, 3, 4, 6, 7, 8, 9, 10 }));
 }
 
 TEST_P(TableTest, DeletingTheOnlyRecordLeavesAnEmptyTableThatOpens)
@@ -220,7 +220,7 @@ TEST_P(TableTest, DeletingTheOnlyRecordLeavesAnEmptyTableThatOpens)
         t.field("NUMBER").assignNumber(42);
         t.append();
     }
-    EXPECT_EQ(numbers(), std::vector<int> {42});
+    EXPECT_EQ(numbers(), std::vector<int> { 42 });
 }
 
 TEST_P(TableTest, EmptyRemovesEveryRecord)
@@ -233,7 +233,7 @@ TEST_P(TableTest, EmptyRemovesEveryRecord)
 TEST_P(TableTest, CreateReplacesAnExistingTable)
 {
     fill(3);
-    create({{"ONLY", 'C', 5}});
+    create({ { "ONLY", 'C', 5 } });
     Table t = open(OpenMode::ReadOnly);
     EXPECT_EQ(t.fieldCount(), 1);
     EXPECT_EQ(t.recordCount(), 0);
@@ -300,13 +300,13 @@ TEST(EncryptedTable, NeedsItsOwnKey)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("secret.dbf"));
     {
-        Table t = Table::create(path, {{"WORD", 'W', 40}}, testKey());
+        Table t = Table::create(path, { { "WORD", 'W', 40 } }, testKey());
         t.appendStart();
         t.field(1).assign(QStringLiteral("confidential"));
         t.append();
     }
     for (const std::optional<DatabaseKey> &wrong :
-         {std::optional<DatabaseKey>(), std::optional(DatabaseKey::fromText("another key"))}) {
+         { std::optional<DatabaseKey>(), std::optional(DatabaseKey::fromText("another key")) }) {
         try {
             Table t(path, OpenMode::ReadWrite, wrong);
             ADD_FAILURE() << "opened with a wrong key";
@@ -327,7 +327,7 @@ TEST(EncryptedTable, RecordAreaHoldsNoPlainText)
     const QString path = dir.file(QStringLiteral("secret.dbf"));
     const QString word = QStringLiteral("confidential");
     {
-        Table t = Table::create(path, {{"WORD", 'W', 40}, {"NOTE", 'C', 20}}, testKey());
+        Table t = Table::create(path, { { "WORD", 'W', 40 }, { "NOTE", 'C', 20 } }, testKey());
         t.appendStart();
         t.field(1).assign(word);
         t.field(2).assign(word);
@@ -347,7 +347,7 @@ TEST(PlainTable, OpensWithOrWithoutAKey)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("plain.dbf"));
     {
-        Table t = Table::create(path, {{"WORD", 'C', 10}});
+        Table t = Table::create(path, { { "WORD", 'C', 10 } });
         t.appendStart();
         t.field(1).assign(QStringLiteral("open"));
         t.append();
@@ -364,13 +364,13 @@ TEST(CreateTable, RefusesInvalidFieldLists)
     const QString path = dir.file(QStringLiteral("bad.dbf"));
     const std::vector<QList<FieldSpec>> cases = {
         {},
-        {{"", 'C', 10}},
-        {{"TOOLONGNAME", 'C', 10}},
-        {{"NAME", 'C', 0}},
-        {{"NAME", 'X', 10}},
-        {{"NUM", 'I', 2}},
-        {{"NUM", 'N', 5, 5}},
-        {{"A", 'C', 40000}, {"B", 'C', 40000}},
+        { { "", 'C', 10 } },
+        { { "TOOLONGNAME", 'C', 10 } },
+        { { "NAME", 'C', 0 } },
+        { { "NAME", 'X', 10 } },
+        { { "NUM", 'I', 2 } },
+        { { "NUM", 'N', 5, 5 } },
+        { { "A", 'C', 40000 }, { "B", 'C', 40000 } },
     };
     for (const auto &fields : cases) {
         EXPECT_THROW(Table::create(path, fields), dbf::Error);

@@ -1,0 +1,48 @@
+#include "ScriptedDialogs.h"
+
+#include <QStringList>
+
+DialogResult ScriptedDialogs::messageBox(const QString &title, const QString &text,
+                                         MessageIcon icon, MessageButtons buttons)
+{
+    shown.append({ QStringLiteral("box"), title, text, icon, buttons });
+    if (!boxAnswers.isEmpty())
+        return boxAnswers.dequeue();
+    return buttons == MessageButtons::Ok ? DialogResult::Ok : unscriptedAnswer;
+}
+
+bool ScriptedDialogs::showMessageWindow(Session &, const QString &text, bool okOnly)
+{
+    shown.append({ QStringLiteral("window"), QStringLiteral("Glossarion"), text, MessageIcon::None,
+                   okOnly ? MessageButtons::Ok : MessageButtons::YesNo });
+    return windowAnswers.isEmpty() ? true : windowAnswers.dequeue();
+}
+
+QString ScriptedDialogs::nextPath(const QString &kind, const QString &title, const QString &where)
+{
+    shown.append({ kind, title, where });
+    return pathAnswers.isEmpty() ? QString() : pathAnswers.dequeue();
+}
+
+QString ScriptedDialogs::openFile(const QString &title, const QString &folder, const QString &)
+{
+    return nextPath(QStringLiteral("open"), title, folder);
+}
+
+QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &)
+{
+    return nextPath(QStringLiteral("save"), title, path);
+}
+
+QString ScriptedDialogs::chooseFolder(const QString &title, const QString &folder)
+{
+    return nextPath(QStringLiteral("folder"), title, folder);
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        out << s.text;
+    return out;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// A dialog service for tests: answers come from a script, in order, and everything shown is
+// recorded. Without a scripted answer a box answers OK (or `unscriptedAnswer` for a question),
+// the message window answers Yes, and the file dialogs answer "" (cancelled).
+class ScriptedDialogs : public DialogService
+{
+public:
+    struct Shown
+    {
+        QString kind; // "box", "window", "open", "save", "folder"
+        QString title;
+        QString text;
+        MessageIcon icon = MessageIcon::None;
+        MessageButtons buttons = MessageButtons::Ok;
+    };
+
+    QQueue<DialogResult> boxAnswers;
+    QQueue<bool> windowAnswers;
+    QQueue<QString> pathAnswers;
+    DialogResult unscriptedAnswer = DialogResult::No;
+    QList<Shown> shown;
+
+    DialogResult messageBox(const QString &title, const QString &text, MessageIcon icon,
+                            MessageButtons buttons = MessageButtons::Ok) override;
+    QString openFile(const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &path, const QString &filter) override;
+    QString chooseFolder(const QString &title, const QString &folder) override;
+
+    // The texts of everything shown, in order.
+    QStringList texts() const;
+
+protected:
+    bool showMessageWindow(Session &session, const QString &text, bool okOnly) override;
+
+private:
+    QString nextPath(const QString &kind, const QString &title, const QString &where);
+};
