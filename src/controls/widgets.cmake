@@ -1,0 +1,7 @@
+# The widget controls shared by both programs.
+add_library(glossarion_widgets STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.h
+)
+target_include_directories(glossarion_widgets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(glossarion_widgets PUBLIC Qt6::Widgets)
