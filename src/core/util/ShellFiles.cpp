@@ -1,0 +1,107 @@
+#include "ShellFiles.h"
+
+#include "FileCopy.h"
+#include "Wildcards.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace FileUtils {
+
+namespace {
+
+// The desktop's trash lives in the shared data folder, which a fresh account may not have yet;
+// without it every deletion would be final.
+void prepareTrash()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        QDir().mkpath(data);
+}
+
+bool deleteEntry(const QFileInfo &entry)
+{
+    const QString path = entry.absoluteFilePath();
+    prepareTrash();
+    if (QFile::moveToTrash(path))
+        return true;
+    if (entry.isSymLink() || !entry.isDir())
+        return QFile::remove(path);
+    // removeRecursively() deletes the links inside the folder, not what they point to.
+    return QDir(path).removeRecursively();
+}
+
+bool isRootOrEmpty(const QString &path)
+{
+    return path.isEmpty() || QDir(path).isRoot()
+        || QFileInfo(path).absoluteFilePath() == QDir::rootPath();
+}
+
+// True when `inner` is `outer` or lies below it (both existing folders).
+bool isWithin(const QString &inner, const QString &outer)
+{
+    const QString a = QFileInfo(inner).canonicalFilePath();
+    const QString b = QFileInfo(outer).canonicalFilePath();
+    return !a.isEmpty() && !b.isEmpty() && (a == b || a.startsWith(b + QLatin1Char('/')));
+}
+
+bool copyEntry(const QFileInfo &entry, const QString &destinationFolder)
+{
+    const QString target = QDir(destinationFolder).filePath(entry.fileName());
+    if (!entry.isDir())
+        return replaceFile(entry.absoluteFilePath(), target);
+    // A folder is not copied into itself, nor a link to a folder followed.
+    if (entry.isSymLink() || isWithin(destinationFolder, entry.absoluteFilePath()))
+        return false;
+    if (!QDir().mkpath(target))
+        return false;
+    bool ok = true;
+    const QFileInfoList children
+        = QDir(entry.absoluteFilePath())
+              .entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDir::Name);
+    for (const QFileInfo &child : children)
+        ok = copyEntry(child, target) && ok;
+    return ok;
+}
+
+} // namespace
+
+bool shellDelete(const QString &path)
+{
+    if (isRootOrEmpty(path))
+        return false;
+    if (Wildcards::hasWildcards(path)) {
+        bool ok = true;
+        for (const QFileInfo &entry : Wildcards::matchingEntries(path, false, true))
+            ok = deleteEntry(entry) && ok;
+        return ok;
+    }
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return true;
+    return deleteEntry(entry);
+}
+
+bool shellCopy(const QString &sourcePattern, const QString &destinationFolder)
+{
+    if (sourcePattern.isEmpty() || destinationFolder.isEmpty())
+        return false;
+    QFileInfoList sources;
+    if (Wildcards::hasWildcards(sourcePattern))
+        sources = Wildcards::matchingEntries(sourcePattern, true, true);
+    else if (QFileInfo::exists(sourcePattern))
+        sources << QFileInfo(sourcePattern);
+    if (sources.isEmpty())
+        return false;
+    if (!QDir().mkpath(destinationFolder))
+        return false;
+    bool ok = true;
+    for (const QFileInfo &source : sources)
+        ok = copyEntry(source, destinationFolder) && ok;
+    return ok;
+}
+
+} // namespace FileUtils

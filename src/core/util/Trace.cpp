@@ -1,0 +1,23 @@
+#include "Trace.h"
+
+#include "CaseBlindPath.h"
+#include "Session.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool appendTrace(const QString &programFolder, const QString &text)
+{
+    if (programFolder.isEmpty() || !QFileInfo(programFolder).isDir())
+        return false;
+    QFile file(CaseBlindPath::resolve(programFolder, QStringLiteral("debug.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
+    return file.write(line) == line.size();
+}
+
+bool trace(const Session &session, const QString &text)
+{
+    return appendTrace(session.programFolder, text);
+}

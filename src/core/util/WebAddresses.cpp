@@ -1,0 +1,44 @@
+#include "WebAddresses.h"
+
+#include "Session.h"
+
+#include <QUrl>
+
+namespace WebAddresses {
+
+namespace {
+
+QString valueOr(const Session &session, const char *name, const char *fallback)
+{
+    const QString value = session.machineValue(QString::fromLatin1(name)).trimmed();
+    const QUrl url(value, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!value.isEmpty() && url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return value;
+    return QString::fromLatin1(fallback);
+}
+
+} // namespace
+
+QString site(const Session &session)
+{
+    return valueOr(session, "SiteAddress", "https://www.glossarion.example/");
+}
+
+QString tutorials(const Session &session)
+{
+    return valueOr(session, "TutorialsAddress", "https://www.glossarion.example/tutorials");
+}
+
+QString fontPage(const Session &session)
+{
+    return valueOr(session, "FontAddress", "https://www.glossarion.example/fonts");
+}
+
+QString help(const Session &session)
+{
+    return valueOr(session, "HelpAddress", "https://www.glossarion.example/help");
+}
+
+} // namespace WebAddresses

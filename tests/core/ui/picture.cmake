@@ -1,0 +1,5 @@
+glossarion_add_test(core_picture_tests GUI
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/PictureDisplayTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WebPagesTest.cpp
+    LIBS glossarion_core_ui)
