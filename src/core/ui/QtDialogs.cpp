@@ -1,0 +1,115 @@
+#include "QtDialogs.h"
+
+#include "frmMessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon toQt(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toQt(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+// The answer of a box closed without one of its buttons: Cancel where there is one, else No,
+// else OK.
+DialogResult dismissed(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+    case MessageButtons::RetryCancel:
+        return DialogResult::Cancel;
+    case MessageButtons::YesNo:
+        return DialogResult::No;
+    case MessageButtons::Ok:
+        break;
+    }
+    return DialogResult::Ok;
+}
+
+} // namespace
+
+QtDialogs::QtDialogs(QWidget *parent)
+    : m_parent(parent)
+{ }
+
+QWidget *QtDialogs::parentWindow() const
+{
+    return m_parent ? m_parent.data() : QApplication::activeWindow();
+}
+
+DialogResult QtDialogs::messageBox(const QString &title, const QString &text, MessageIcon icon,
+                                   MessageButtons buttons)
+{
+    QMessageBox box(toQt(icon), title, text, toQt(buttons), parentWindow());
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return DialogResult::Ok;
+    case QMessageBox::Cancel:
+        return DialogResult::Cancel;
+    case QMessageBox::Yes:
+        return DialogResult::Yes;
+    case QMessageBox::No:
+        return DialogResult::No;
+    case QMessageBox::Retry:
+        return DialogResult::Retry;
+    default:
+        return dismissed(buttons);
+    }
+}
+
+QString QtDialogs::openFile(const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
+}
+
+QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), title, path, filter);
+}
+
+QString QtDialogs::chooseFolder(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+bool QtDialogs::showMessageWindow(Session &session, const QString &text, bool okOnly)
+{
+    frmMessageBox window(session, parentWindow());
+    window.setMessage(text);
+    window.setOkOnly(okOnly);
+    window.exec();
+    return window.answer();
+}

@@ -1,0 +1,115 @@
+#include "WindowTexts.h"
+
+#include "Session.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QWidget>
+
+namespace WindowTexts {
+
+void apply(QWidget *window, const Session &session, const QList<Entry> &entries)
+{
+    if (!window || session.englishInterface())
+        return;
+    for (const Entry &entry : entries) {
+        const QString text = session.text(entry.textId);
+        if (entry.objectName == window->objectName()) {
+            window->setWindowTitle(text);
+            continue;
+        }
+        if (QObject *control = window->findChild<QObject *>(entry.objectName))
+            setCaption(control, text);
+    }
+}
+
+bool setCaption(QObject *control, const QString &text)
+{
+    if (!control)
+        return false;
+    // A menu is a window of its own, but its caption is its title.
+    if (auto *widget = qobject_cast<QWidget *>(control);
+        widget && widget->isWindow() && !qobject_cast<QMenu *>(widget)) {
+        widget->setWindowTitle(text);
+        return true;
+    }
+    const QMetaObject *meta = control->metaObject();
+    for (const char *name : { "text", "title" }) {
+        const int index = meta->indexOfProperty(name);
+        if (index >= 0 && meta->property(index).isWritable()
+            && meta->property(index).metaType().id() == QMetaType::QString)
+            return meta->property(index).write(control, text);
+    }
+    return false;
+}
+
+} // namespace WindowTexts
+
+SpecialFontRules::SpecialFontRules(QWidget *window, Session &session)
+    : QObject(window)
+    , m_window(window)
+    , m_session(session)
+{ }
+
+SpecialFontRules *SpecialFontRules::install(QWidget *window, Session &session)
+{
+    auto *rules = new SpecialFontRules(window, session); // owned by the window
+    window->installEventFilter(rules);
+    return rules;
+}
+
+bool SpecialFontRules::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        apply(m_window, m_session);
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+void alignRight(QWidget *control)
+{
+    const QMetaObject *meta = control->metaObject();
+    const int index = meta->indexOfProperty("alignment");
+    if (index < 0)
+        return;
+    const QMetaProperty property = meta->property(index);
+    if (!property.isWritable())
+        return;
+    const int current = property.read(control).toInt();
+    const int wanted = (current & ~int(Qt::AlignHorizontal_Mask)) | int(Qt::AlignRight);
+    if (wanted != current)
+        property.write(control, QVariant::fromValue(Qt::Alignment(wanted)));
+}
+
+void setFamily(QWidget *control, const QString &family)
+{
+    // Only a real change, so that the relayout it causes does not feed back into the rules.
+    if (control->font().family() == family)
+        return;
+    QFont font = control->font();
+    font.setFamily(family);
+    control->setFont(font);
+}
+
+} // namespace
+
+void SpecialFontRules::apply(QWidget *window, const Session &session)
+{
+    if (!window || !session.specialFont)
+        return;
+    const bool arabic
+        = session.primaryLanguage.compare(QLatin1String("arabic"), Qt::CaseInsensitive) == 0;
+    if (!arabic && session.chineseFontName.isEmpty())
+        return;
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    if (arabic) {
+        for (QWidget *control : controls)
+            alignRight(control);
+        return;
+    }
+    setFamily(window, session.chineseFontName);
+    for (QWidget *control : controls)
+        setFamily(control, session.chineseFontName);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+struct Session;
+
+// Interface texts on a window. A window is designed with English captions; in an installation
+// whose primary language is not English each listed control takes the text of its id instead:
+//
+//     WindowTexts::apply(this, session, {{"cmdClose", 62}, {"frmTip", 545}});
+//
+// The window's own objectName stands for its title.
+namespace WindowTexts {
+
+struct Entry
+{
+    QString objectName;
+    int textId = 0;
+};
+
+// Sets each listed control's caption from the interface text table, unless the primary language
+// is English. Names that match no control are skipped.
+void apply(QWidget *window, const Session &session, const QList<Entry> &entries);
+
+// Sets the caption of a control: the title of a top-level window, the text of a button, label,
+// action or any control with a "text" property, the title of a group box or menu. False when the
+// object shows no caption.
+bool setCaption(QObject *control, const QString &text);
+
+} // namespace WindowTexts
+
+// The font and alignment rules for special scripts, applied whenever the window is resized
+// (which includes its first showing) while session.specialFont is set:
+//  - an Arabic primary language right-aligns every control that has an alignment;
+//  - otherwise a non-empty session.chineseFontName becomes the font family of the window and of
+//    every control on it, the menu bar included.
+// Controls without an alignment are left as they are.
+class SpecialFontRules : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches `window` from now on; the rules object is owned by the window.
+    static SpecialFontRules *install(QWidget *window, Session &session);
+
+    // Applies the rules to the window and its controls once.
+    static void apply(QWidget *window, const Session &session);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SpecialFontRules(QWidget *window, Session &session);
+
+    QWidget *m_window;
+    Session &m_session;
+};
