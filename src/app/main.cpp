@@ -1,20 +1,38 @@
 // Glossarion: the vocabulary trainer.
+#include "AppWindows.h"
+#include "ProgressBar.h"
+#include "QtDialogs.h"
+#include "Session.h"
+#include "StartUp.h"
+
 #include <QApplication>
-#include <QMessageBox>
-#include <QTextStream>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossarion"));
+    QApplication::setApplicationVersion(QStringLiteral(GLOSSARION_VERSION));
 
-    // The tables and settings are in place; the windows come next.
-    const QString notice = QStringLiteral(
-        "Glossarion can read and write its tables and settings, but its windows are not built "
-        "yet: there is nothing to show.");
-    QTextStream(stdout) << notice << Qt::endl;
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")
-        && QGuiApplication::platformName() != QLatin1String("minimal"))
-        QMessageBox::information(nullptr, QStringLiteral("Glossarion"), notice);
-    return 0;
+    Session session;
+    QtDialogs dialogs;
+    AppWindows windows(dialogs);
+    StartUp startUp(session, dialogs, windows);
+
+    // Progress bars skip their resize layout while Manage Words is being handed over to and
+    // while the marker of an interrupted run exists.
+    ProgressBar::setResizeLayoutGuard([&session] {
+        return session.pendingAction == QLatin1String("managewords")
+            || QFile::exists(QDir(session.programFolder).filePath(QStringLiteral("flag.txt")));
+    });
+
+    bool keepRunning = false;
+    QTimer::singleShot(0, &app, [&] {
+        keepRunning = startUp.run(QCoreApplication::applicationDirPath());
+        if (!keepRunning || QApplication::topLevelWidgets().isEmpty())
+            QCoreApplication::exit(keepRunning ? 0 : 1);
+    });
+    return QApplication::exec();
 }

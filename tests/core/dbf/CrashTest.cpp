@@ -1,0 +1,338 @@
+// A process that keeps changing a table is killed at a random moment; the table it leaves must
+// open and hold every operation the process reported done, plus the one it was in the middle of
+// either not at all or completely. The process (crash_child.cpp) prints "begin <operation>" before
+// and "done" after each operation, so its output up to the kill says what the table must hold.
+#include "Table.h"
+
+#include "TempDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <thread>
+
+using dbf::DatabaseKey;
+using dbf::OpenMode;
+using dbf::Table;
+
+namespace {
+
+constexpr int Rounds = 50;
+constexpr int MaxKillDelayMicroseconds = 30000;
+const QString TableName = QStringLiteral("words.dbf");
+
+// A round's seed depends only on its number, so a failing round runs the same operations again;
+// DBF_CRASH_ROUND=<number> runs only that round.
+std::uint32_t seedOf(int round)
+{
+    return 0x6C055A00u + std::uint32_t(round) * 2654435761u;
+}
+
+DatabaseKey crashKey()
+{
+    return DatabaseKey::fromText(QStringLiteral("the crash test's own database key"));
+}
+
+// One record as read back. The child fills record `id` at `version` with these values.
+struct Row
+{
+    int id = 0;
+    QString name;
+    QString word;
+    std::int64_t count = 0;
+    bool flag = false;
+    bool deleted = false;
+
+    bool operator==(const Row &) const = default;
+};
+
+Row expectedRow(int id, int version, bool deleted)
+{
+    return { id,
+             QStringLiteral("id %1 v%2").arg(id).arg(version),
+             QStringLiteral("слово %1·%2").arg(id).arg(version),
+             version,
+             version % 2 == 1,
+             deleted };
+}
+
+std::string describe(const Row &r)
+{
+    return QStringLiteral("{id %1, name \"%2\", word \"%3\", count %4, flag %5%6}")
+        .arg(r.id)
+        .arg(r.name, r.word)
+        .arg(r.count)
+        .arg(QLatin1Char(r.flag ? 'T' : 'F'))
+        .arg(r.deleted ? QStringLiteral(", deleted") : QString())
+        .toStdString();
+}
+
+// Where two record lists part, for the failure message.
+std::string difference(const std::vector<Row> &actual, const std::vector<Row> &expected)
+{
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    std::string out
+        = std::to_string(actual.size()) + " records, expected " + std::to_string(expected.size());
+    if (i < actual.size() || i < expected.size()) {
+        out += "; record " + std::to_string(i + 1) + " is ";
+        out += i < actual.size() ? describe(actual[i]) : std::string("missing");
+        out += ", expected ";
+        out += i < expected.size() ? describe(expected[i]) : std::string("none");
+    }
+    return out;
+}
+
+struct Record
+{
+    int id;
+    int version;
+    bool deleted;
+};
+
+// The table as the reported operations leave it.
+class Model
+{
+public:
+    // Applies "append <id>", "edit <id> <version> <how>", "delete <id> <how>", "pack", "empty"
+    // or "create"; false for an operation it does not know.
+    bool apply(const QString &operation)
+    {
+        const QStringList words = operation.split(QLatin1Char(' '));
+        const QString &verb = words.value(0);
+        if (verb == u"append" && words.size() == 2) {
+            m_records.push_back({ words[1].toInt(), 0, false });
+            return true;
+        }
+        if ((verb == u"edit" && words.size() == 4) || (verb == u"delete" && words.size() == 3)) {
+            Record *r = find(words[1].toInt());
+            if (!r)
+                return false;
+            if (verb == u"edit")
+                r->version = words[2].toInt();
+            else
+                r->deleted = true;
+            return true;
+        }
+        if (verb == u"pack" && words.size() == 1) {
+            std::erase_if(m_records, [](const Record &r) { return r.deleted; });
+            return true;
+        }
+        if ((verb == u"empty" || verb == u"create") && words.size() == 1) {
+            m_records.clear();
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Row> rows() const
+    {
+        std::vector<Row> out;
+        for (const Record &r : m_records)
+            out.push_back(expectedRow(r.id, r.version, r.deleted));
+        return out;
+    }
+
+private:
+    Record *find(int id)
+    {
+        for (Record &r : m_records)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+
+    std::vector<Record> m_records;
+};
+
+bool rewritesTheFile(const QString &operation)
+{
+    return operation == u"pack" || operation == u"empty" || operation == u"create";
+}
+
+std::vector<Row> readRows(const QString &path, const std::optional<DatabaseKey> &key)
+{
+    Table t(path, OpenMode::ReadOnly, key);
+    std::vector<Row> rows;
+    for (bool more = t.first(); more; more = t.skip())
+        rows.push_back({ int(t.field("ID").toInt()), t.field("NAME").text().trimmed(),
+                         t.field("WORD").text(), t.field("COUNT").toInt(), t.field("FLAG").toBool(),
+                         t.isDeleted() });
+    return rows;
+}
+
+std::string tail(const QStringList &lines, int count)
+{
+    std::string out;
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - count); i < lines.size(); ++i)
+        out += "\n    " + lines[i].toStdString();
+    return out;
+}
+
+struct Outcome
+{
+    int done = 0;
+    QString inFlight; // the operation cut off by the kill, empty if none was
+};
+
+// Starts the child on a new table, kills it `delay` after it is ready and checks the table.
+Outcome runRound(std::uint32_t seed, bool encrypted, bool rewrites, std::chrono::microseconds delay)
+{
+    Outcome outcome;
+    TempDir dir;
+    const QString path = dir.file(TableName);
+    const std::optional<DatabaseKey> key = encrypted ? std::optional(crashKey()) : std::nullopt;
+
+    QProcess child;
+    child.start(QStringLiteral(DBF_CRASH_CHILD),
+                { path, QString::number(seed), QString::number(int(encrypted)),
+                  QString::number(int(rewrites)) });
+    if (!child.waitForStarted(10000)) {
+        ADD_FAILURE() << "the child did not start: " << child.errorString().toStdString();
+        return outcome;
+    }
+    QByteArray output;
+    while (!output.startsWith("ready\n")) {
+        if (!child.waitForReadyRead(10000)) {
+            ADD_FAILURE() << "the child never got ready: "
+                          << child.readAllStandardError().toStdString();
+            return outcome;
+        }
+        output += child.readAllStandardOutput();
+    }
+    std::this_thread::sleep_for(delay);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    if (!child.waitForFinished(10000)) {
+        ADD_FAILURE() << "the child did not end after SIGKILL";
+        return outcome;
+    }
+    output += child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::CrashExit)
+        ADD_FAILURE() << "the child ended before the kill, exit code " << child.exitCode() << ": "
+                      << child.readAllStandardError().toStdString();
+
+    // Replay the log. Lines are written whole, so a cut can only fall between them.
+    const QStringList lines
+        = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    SCOPED_TRACE("the child's last lines:" + tail(lines, 6));
+    Model done;
+    std::optional<QString> inFlight;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.startsWith(u"begin ") && !inFlight) {
+            inFlight = line.mid(6);
+        } else if (line == u"done" && inFlight) {
+            if (!done.apply(*inFlight)) {
+                ADD_FAILURE() << "cannot follow the child's line begin " << inFlight->toStdString();
+                return outcome;
+            }
+            inFlight.reset();
+            ++outcome.done;
+        } else {
+            ADD_FAILURE() << "unexpected line from the child: " << line.toStdString();
+            return outcome;
+        }
+    }
+    outcome.inFlight = inFlight.value_or(QString());
+
+    std::vector<Row> actual;
+    try {
+        actual = readRows(path, key);
+    } catch (const dbf::Error &e) {
+        ADD_FAILURE() << "the table does not open after the kill: " << e.what();
+        return outcome;
+    }
+    const std::vector<Row> without = done.rows();
+    std::optional<std::vector<Row>> with;
+    if (inFlight) {
+        Model complete = done;
+        if (!complete.apply(*inFlight)) {
+            ADD_FAILURE() << "cannot follow the child's line begin " << inFlight->toStdString();
+            return outcome;
+        }
+        with = complete.rows();
+    }
+    if (actual != without && actual != with) {
+        ADD_FAILURE() << "the table is neither without the cut-off operation ("
+                      << difference(actual, without) << ") nor with it ("
+                      << (with ? difference(actual, *with) : std::string("there was none")) << ")";
+    }
+
+    // Beside the table there may be the temporary file of a cut-off rewrite, nothing else.
+    const QRegularExpression temporary(QStringLiteral("^\\.words\\.dbf\\.[A-Za-z0-9]{6}$"));
+    QStringList stray
+        = QDir(dir.path())
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(stray.removeOne(TableName)) << "the table file is gone";
+    if (inFlight && rewritesTheFile(*inFlight) && stray.size() == 1
+        && temporary.match(stray[0]).hasMatch())
+        stray.clear();
+    EXPECT_TRUE(stray.isEmpty()) << "stray files: " << stray.join(u' ').toStdString();
+
+    // And the table takes new records as usual.
+    try {
+        {
+            Table t(path, OpenMode::ReadWrite, key);
+            t.appendStart();
+            t.field("ID").assignNumber(-1);
+            t.append();
+        }
+        const std::vector<Row> after = readRows(path, key);
+        EXPECT_EQ(after.size(), actual.size() + 1);
+        EXPECT_TRUE(!after.empty() && after.back().id == -1) << "the appended record is missing";
+    } catch (const dbf::Error &e) {
+        ADD_FAILURE() << "cannot append after the kill: " << e.what();
+    }
+    return outcome;
+}
+
+TEST(CrashDurability, KilledWriterLeavesTheDoneOperationsAndAtMostTheCutOffOne)
+{
+    std::map<QString, int> cutOff; // operation kind -> rounds it was cut off in
+    int doneTotal = 0;
+    bool one = false;
+    const int only = qEnvironmentVariableIntValue("DBF_CRASH_ROUND", &one);
+    for (int round = one ? only : 0; round < (one ? only + 1 : Rounds); ++round) {
+        const std::uint32_t seed = seedOf(round);
+        std::mt19937 random(seed);
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, MaxKillDelayMicroseconds)(random));
+        // Packs, empties and re-creates flush to disk and take far longer than the other
+        // operations; every other pair of rounds leaves them out so that kills also land in
+        // appends and edits.
+        const bool encrypted = round % 2 == 1;
+        const bool rewrites = round % 4 < 2;
+        SCOPED_TRACE(
+            QStringLiteral("round %1, seed %2, %3 table%4, killed %5 µs after it was ready")
+                .arg(round)
+                .arg(seed)
+                .arg(encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain"))
+                .arg(rewrites ? QStringLiteral(" with rewrites") : QString())
+                .arg(delay.count())
+                .toStdString());
+        const Outcome outcome = runRound(seed, encrypted, rewrites, delay);
+        doneTotal += outcome.done;
+        ++cutOff[outcome.inFlight.isEmpty() ? QStringLiteral("nothing")
+                                            : outcome.inFlight.section(u' ', 0, 0)];
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(doneTotal, 0) << "the child never finished an operation";
+    std::cout << doneTotal << " operations done; cut off:";
+    for (const auto &[kind, count] : cutOff)
+        std::cout << ' ' << kind.toStdString() << ' ' << count;
+    std::cout << '\n';
+}
+
+} // namespace
