@@ -1,28 +1,14 @@
 #include "IniDocument.h"
 
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-} // namespace
+namespace { } // namespace
 
 TEST(IniDocumentParsing, ReadsCrLfAndKeepsCommentsAndUntouchedLines)
 {
@@ -254,7 +240,7 @@ TEST(IniDocumentFiles, LoadAndSave)
 
     ASSERT_TRUE(doc.setValue("Main", "Version", "3"));
     ASSERT_TRUE(doc.save(dir.file("main.ini")));
-    EXPECT_EQ(readAll(dir.file("main.ini")), QByteArray("[Main]\nVersion=3\n"));
+    EXPECT_EQ(TestFiles::read(dir.file("main.ini")), QByteArray("[Main]\nVersion=3\n"));
     // No temporary file is left next to it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "main.ini" });
 
@@ -268,14 +254,14 @@ TEST(IniDocumentFiles, LoadAndSave)
 TEST(IniDocumentFiles, SaveReplacesTheFileAsAWhole)
 {
     TempDir dir;
-    writeAll(dir.file("a.ini"), QByteArray("[Old]\n") + QByteArray(4000, 'x') + "=1\n");
+    TestFiles::write(dir.file("a.ini"), QByteArray("[Old]\n") + QByteArray(4000, 'x') + "=1\n");
     QFile before(dir.file("a.ini"));
     ASSERT_TRUE(before.open(QIODevice::ReadOnly)); // a reader holding the old file
 
     IniDocument doc;
     ASSERT_TRUE(doc.setValue("New", "K", "V"));
     ASSERT_TRUE(doc.save(dir.file("a.ini")));
-    EXPECT_EQ(readAll(dir.file("a.ini")), QByteArray("[New]\nK=V\n"));
+    EXPECT_EQ(TestFiles::read(dir.file("a.ini")), QByteArray("[New]\nK=V\n"));
     // The reader still sees the complete old contents: the file was replaced, not rewritten.
     EXPECT_EQ(before.readAll().size(), 4000 + 9);
 }
@@ -283,7 +269,7 @@ TEST(IniDocumentFiles, SaveReplacesTheFileAsAWhole)
 TEST(IniDocumentFiles, FailuresAreReported)
 {
     TempDir dir;
-    writeAll(dir.file("plain"), "not a folder");
+    TestFiles::write(dir.file("plain"), "not a folder");
     IniDocument doc;
     ASSERT_TRUE(doc.setValue("S", "K", "V"));
     EXPECT_FALSE(doc.save(dir.file("missing/x.ini")));

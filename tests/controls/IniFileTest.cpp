@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,19 +14,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 const QChar nul(0);
 
 } // namespace
@@ -33,7 +21,7 @@ const QChar nul(0);
 TEST(IniFilesRead, AbsentFileSectionOrKeyReadsEmpty)
 {
     TempDir dir;
-    writeAll(dir.file("unin.ini"), "[General]\nPrimary=English\n");
+    TestFiles::write(dir.file("unin.ini"), "[General]\nPrimary=English\n");
     EXPECT_EQ(iniFiles::readKey(dir.file("none.ini"), "General", "Primary"), "");
     EXPECT_EQ(iniFiles::readKey(dir.file("unin.ini"), "Other", "Primary"), "");
     EXPECT_EQ(iniFiles::readKey(dir.file("unin.ini"), "General", "Version"), "");
@@ -46,9 +34,9 @@ TEST(IniFilesRead, AbsentFileSectionOrKeyReadsEmpty)
 TEST(IniFilesRead, SectionIsNulSeparatedWithoutFinalNul)
 {
     TempDir dir;
-    writeAll(dir.file("sizes.txt"),
-             "[Main]\r\nVersion=2\r\n[sizes]\r\n; megabytes\r\n"
-             "english.zip = 12\r\nspanish.zip=14\r\n");
+    TestFiles::write(dir.file("sizes.txt"),
+                     "[Main]\r\nVersion=2\r\n[sizes]\r\n; megabytes\r\n"
+                     "english.zip = 12\r\nspanish.zip=14\r\n");
     EXPECT_EQ(iniFiles::readSection(dir.file("sizes.txt"), "SIZES"),
               QString("english.zip=12") + nul + "spanish.zip=14");
 }
@@ -76,7 +64,7 @@ TEST(IniFilesRead, SectionIsCutAsTheBufferCutsIt)
         QByteArray text = "[S]\n" + c.first.toUtf8() + "\n";
         if (!c.second.isEmpty())
             text += c.second.toUtf8() + "\n";
-        writeAll(dir.file("s.ini"), text);
+        TestFiles::write(dir.file("s.ini"), text);
         const QString read = iniFiles::readSection(dir.file("s.ini"), "S");
         EXPECT_EQ(read, c.expected) << c.what;
         EXPECT_LE(read.size(), 253) << c.what;
@@ -101,7 +89,7 @@ TEST(IniFilesRead, KeyValueLimitAndQuotes)
         { "  spaced  ", "spaced" },
     };
     for (const Case &c : cases) {
-        writeAll(dir.file("k.ini"), "[update]\nDescription=" + c.stored.toUtf8() + "\n");
+        TestFiles::write(dir.file("k.ini"), "[update]\nDescription=" + c.stored.toUtf8() + "\n");
         EXPECT_EQ(iniFiles::readKey(dir.file("k.ini"), "update", "Description"), c.expected)
             << c.stored.toStdString();
     }
@@ -114,11 +102,12 @@ TEST(IniFilesWrite, WriteKeyKeepsTheRestOfTheFile)
     ASSERT_TRUE(iniFiles::writeKey(file, "General", "Primary", "English"));
     ASSERT_TRUE(iniFiles::writeKey(file, "General", "Version", "1.0"));
     ASSERT_TRUE(iniFiles::writeKey(file, "GENERAL", "version", "1.1"));
-    EXPECT_EQ(readAll(file), QByteArray("[General]\nPrimary=English\nVersion=1.1\n"));
+    EXPECT_EQ(TestFiles::read(file), QByteArray("[General]\nPrimary=English\nVersion=1.1\n"));
 
-    writeAll(file, "; kept\r\n[General]\r\nPrimary=English\r\n");
+    TestFiles::write(file, "; kept\r\n[General]\r\nPrimary=English\r\n");
     ASSERT_TRUE(iniFiles::writeKey(file, "General", "Path", "/opt/g"));
-    EXPECT_EQ(readAll(file), QByteArray("; kept\n[General]\nPrimary=English\nPath=/opt/g\n"));
+    EXPECT_EQ(TestFiles::read(file),
+              QByteArray("; kept\n[General]\nPrimary=English\nPath=/opt/g\n"));
 }
 
 TEST(IniFilesWrite, ValueEndsAtNulAndLineBreaksAreRefused)
@@ -129,14 +118,14 @@ TEST(IniFilesWrite, ValueEndsAtNulAndLineBreaksAreRefused)
     EXPECT_EQ(iniFiles::readKey(file, "update", "Version"), "2.0");
 
     EXPECT_FALSE(iniFiles::writeKey(file, "update", "Version", "3.0\n[evil]\nx=1"));
-    EXPECT_EQ(readAll(file), QByteArray("[update]\nVersion=2.0\n"));
+    EXPECT_EQ(TestFiles::read(file), QByteArray("[update]\nVersion=2.0\n"));
 }
 
 TEST(IniFilesWrite, WriteSectionReplacesItsEntries)
 {
     TempDir dir;
     const QString file = dir.file("sizes.txt");
-    writeAll(file, "[Main]\nVersion=1\n[sizes]\nold.zip=3\n");
+    TestFiles::write(file, "[Main]\nVersion=1\n[sizes]\nold.zip=3\n");
     const QString entries = QString("english.zip=12") + nul + "spanish.zip=14" + nul + nul;
     ASSERT_TRUE(iniFiles::writeSection(file, "sizes", entries));
     EXPECT_EQ(iniFiles::readSection(file, "sizes"),
@@ -177,7 +166,7 @@ TEST(ClsIni, ReadIniCutsTrimsAndLimits)
     };
     const clsINI ini(file);
     for (const Case &c : cases) {
-        writeAll(file, "[update]\nVersion=" + c.stored + "\n");
+        TestFiles::write(file, "[update]\nVersion=" + c.stored + "\n");
         EXPECT_EQ(ini.ReadIni("update", "Version"), c.expected) << c.what;
     }
     EXPECT_EQ(ini.ReadIni("update", "Missing"), "");
@@ -198,13 +187,13 @@ TEST(ClsIni, FileNameOrProperty)
     ASSERT_TRUE(ini.WriteIni("update", "Version", "2", dir.file("named.ini")));
     EXPECT_EQ(ini.ReadIni("update", "Version"), "1");
     EXPECT_EQ(ini.ReadIni("update", "Version", dir.file("named.ini")), "2");
-    EXPECT_EQ(readAll(dir.file("named.ini")), QByteArray("[update]\nVersion=2\n"));
+    EXPECT_EQ(TestFiles::read(dir.file("named.ini")), QByteArray("[update]\nVersion=2\n"));
 }
 
 TEST(ClsIni, WriteIniFailsWhereNothingCanBeWritten)
 {
     TempDir dir;
-    writeAll(dir.file("plain"), "a file, not a folder");
+    TestFiles::write(dir.file("plain"), "a file, not a folder");
     const clsINI ini;
     EXPECT_FALSE(ini.WriteIni("update", "Version", "1", dir.file("missing/update.ini")));
     EXPECT_FALSE(ini.WriteIni("update", "Version", "1", dir.file("plain/update.ini")));

@@ -3,6 +3,7 @@
 #include "Table.h"
 
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QFile>
 
@@ -16,26 +17,12 @@ using dbf::Table;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // A plain table of three records with a C 10 and an N 5 field: header 97 bytes, records 16.
 QByteArray validTable(const TempDir &dir)
 {
     const QString path = dir.file(QStringLiteral("valid.dbf"));
     {
-        Table t = Table::create(path, {{"NAME", 'C', 10}, {"NUM", 'N', 5}});
+        Table t = Table::create(path, { { "NAME", 'C', 10 }, { "NUM", 'N', 5 } });
         for (int i = 0; i < 3; ++i) {
             t.appendStart();
             t.field(1).assign(QStringLiteral("word %1").arg(i));
@@ -43,7 +30,7 @@ QByteArray validTable(const TempDir &dir)
             t.append();
         }
     }
-    return readAll(path);
+    return TestFiles::read(path);
 }
 
 struct Damage
@@ -66,40 +53,53 @@ TEST(CorruptFile, IsRefusedWithTheFileNamed)
     ASSERT_EQ(valid.size(), 97 + 3 * 16 + 1);
 
     const std::vector<Damage> damages = {
-        {"empty file", ErrorKind::NotDbase, [](QByteArray &b) { b.clear(); }},
-        {"ten bytes", ErrorKind::NotDbase, [](QByteArray &b) { b.truncate(10); }},
-        {"text file", ErrorKind::NotDbase,
-         [](QByteArray &b) { b = QByteArray("name,number\nword,1\n").repeated(10); }},
-        {"unknown version", ErrorKind::NotDbase, [](QByteArray &b) { b[0] = 0x00; }},
-        {"cut inside the header", ErrorKind::Corrupt, [](QByteArray &b) { b.truncate(50); }},
-        {"cut inside the records", ErrorKind::Corrupt, [](QByteArray &b) { b.truncate(97 + 24); }},
-        {"header length beyond the file", ErrorKind::Corrupt,
-         [](QByteArray &b) { setLe16(b, 8, 0xFFFF); }},
-        {"header length too small", ErrorKind::Corrupt, [](QByteArray &b) { setLe16(b, 8, 33); }},
-        {"header length before the end mark", ErrorKind::Corrupt,
-         [](QByteArray &b) { setLe16(b, 8, 96); }},
-        {"record length too long", ErrorKind::Corrupt, [](QByteArray &b) { setLe16(b, 10, 17); }},
-        {"record length too short", ErrorKind::Corrupt, [](QByteArray &b) { setLe16(b, 10, 15); }},
-        {"record count beyond the file", ErrorKind::Corrupt,
-         [](QByteArray &b) { b[4] = char(0xE8); b[5] = 0x03; }},
-        {"huge record count", ErrorKind::Corrupt, [](QByteArray &b) { b[7] = char(0xFF); }},
-        {"width 0", ErrorKind::Corrupt, [](QByteArray &b) { b[32 + 16] = 0; }},
-        {"width beyond the record", ErrorKind::Corrupt, [](QByteArray &b) { b[64 + 16] = 100; }},
-        {"long width beyond the record", ErrorKind::Corrupt, [](QByteArray &b) { b[32 + 17] = 2; }},
-        {"unknown field type", ErrorKind::Corrupt, [](QByteArray &b) { b[32 + 11] = '#'; }},
-        {"integer field of two bytes", ErrorKind::Corrupt,
-         [](QByteArray &b) { b[64 + 11] = 'I'; b[64 + 16] = 2; }},
-        {"no end of the field list", ErrorKind::Corrupt, [](QByteArray &b) { b[96] = 'X'; }},
-        {"no fields", ErrorKind::Corrupt,
-         [](QByteArray &b) { b[32] = 0x0D; setLe16(b, 8, 33 + 32); setLe16(b, 10, 1); }},
+        { "empty file", ErrorKind::NotDbase, [](QByteArray &b) { b.clear(); } },
+        { "ten bytes", ErrorKind::NotDbase, [](QByteArray &b) { b.truncate(10); } },
+        { "text file", ErrorKind::NotDbase,
+          [](QByteArray &b) { b = QByteArray("name,number\nword,1\n").repeated(10); } },
+        { "unknown version", ErrorKind::NotDbase, [](QByteArray &b) { b[0] = 0x00; } },
+        { "cut inside the header", ErrorKind::Corrupt, [](QByteArray &b) { b.truncate(50); } },
+        { "cut inside the records", ErrorKind::Corrupt,
+          [](QByteArray &b) { b.truncate(97 + 24); } },
+        { "header length beyond the file", ErrorKind::Corrupt,
+          [](QByteArray &b) { setLe16(b, 8, 0xFFFF); } },
+        { "header length too small", ErrorKind::Corrupt, [](QByteArray &b) { setLe16(b, 8, 33); } },
+        { "header length before the end mark", ErrorKind::Corrupt,
+          [](QByteArray &b) { setLe16(b, 8, 96); } },
+        { "record length too long", ErrorKind::Corrupt, [](QByteArray &b) { setLe16(b, 10, 17); } },
+        { "record length too short", ErrorKind::Corrupt,
+          [](QByteArray &b) { setLe16(b, 10, 15); } },
+        { "record count beyond the file", ErrorKind::Corrupt,
+          [](QByteArray &b) {
+              b[4] = char(0xE8);
+              b[5] = 0x03;
+          } },
+        { "huge record count", ErrorKind::Corrupt, [](QByteArray &b) { b[7] = char(0xFF); } },
+        { "width 0", ErrorKind::Corrupt, [](QByteArray &b) { b[32 + 16] = 0; } },
+        { "width beyond the record", ErrorKind::Corrupt, [](QByteArray &b) { b[64 + 16] = 100; } },
+        { "long width beyond the record", ErrorKind::Corrupt,
+          [](QByteArray &b) { b[32 + 17] = 2; } },
+        { "unknown field type", ErrorKind::Corrupt, [](QByteArray &b) { b[32 + 11] = '#'; } },
+        { "integer field of two bytes", ErrorKind::Corrupt,
+          [](QByteArray &b) {
+              b[64 + 11] = 'I';
+              b[64 + 16] = 2;
+          } },
+        { "no end of the field list", ErrorKind::Corrupt, [](QByteArray &b) { b[96] = 'X'; } },
+        { "no fields", ErrorKind::Corrupt,
+          [](QByteArray &b) {
+              b[32] = 0x0D;
+              setLe16(b, 8, 33 + 32);
+              setLe16(b, 10, 1);
+          } },
     };
     const QString path = dir.file(QStringLiteral("damaged.dbf"));
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.what);
         QByteArray bytes = valid;
         d.apply(bytes);
-        writeAll(path, bytes);
-        for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+        TestFiles::write(path, bytes);
+        for (OpenMode mode : { OpenMode::ReadOnly, OpenMode::ReadWrite }) {
             try {
                 Table t(path, mode);
                 ADD_FAILURE() << "opened";
@@ -108,7 +108,7 @@ TEST(CorruptFile, IsRefusedWithTheFileNamed)
                 EXPECT_TRUE(e.message().contains(path)) << e.what();
             }
         }
-        EXPECT_EQ(readAll(path), bytes) << "the file was changed";
+        EXPECT_EQ(TestFiles::read(path), bytes) << "the file was changed";
     }
 }
 
@@ -120,7 +120,7 @@ TEST(CorruptFile, TrailingBytesAfterTheRecordsAreIgnored)
     bytes.chop(1);
     bytes += QByteArray(16, 'z') + char(0x1A);
     const QString path = dir.file(QStringLiteral("longer.dbf"));
-    writeAll(path, bytes);
+    TestFiles::write(path, bytes);
     {
         Table t(path, OpenMode::ReadWrite);
         EXPECT_EQ(t.recordCount(), 3);
@@ -138,12 +138,19 @@ TEST(CorruptFile, NumbersBeyondTheIntegerRangeReadAsItsNearestEnd)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("numbers.dbf"));
     const std::vector<std::pair<const char *, std::int64_t>> cases = {
-        {"1e300", INT64_MAX}, {"-1e300", INT64_MIN}, {"9.3e18", INT64_MAX},
-        {"-9.3e18", INT64_MIN}, {"inf", INT64_MAX}, {"-inf", INT64_MIN},
-        {"nan", 0}, {"-12.9", -12}, {"1.5e3", 1500}, {"0.1", 0},
+        { "1e300", INT64_MAX },
+        { "-1e300", INT64_MIN },
+        { "9.3e18", INT64_MAX },
+        { "-9.3e18", INT64_MIN },
+        { "inf", INT64_MAX },
+        { "-inf", INT64_MIN },
+        { "nan", 0 },
+        { "-12.9", -12 },
+        { "1.5e3", 1500 },
+        { "0.1", 0 },
     };
     {
-        Table t = Table::create(path, {{"VALUE", 'N', 20}});
+        Table t = Table::create(path, { { "VALUE", 'N', 20 } });
         for (const auto &c : cases) {
             t.appendStart();
             t.field(1).assign(QString::fromLatin1(c.first));

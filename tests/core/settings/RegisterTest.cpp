@@ -2,6 +2,7 @@
 
 #include "IniDocument.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString machineKey = QStringLiteral("HKLM\\Software\\GlossarionML Full");
 
@@ -48,9 +43,9 @@ TEST(Register, RootsChooseTheFile)
     for (const Case &c : cases)
         EXPECT_EQ(reg.read(c.path), c.expected) << c.path;
 
-    EXPECT_EQ(readAll(dir.file("machine.ini")),
+    EXPECT_EQ(TestFiles::read(dir.file("machine.ini")),
               QByteArray("[Software\\GlossarionML Full\\English]\nLastLanguage=Spanish\n"));
-    EXPECT_EQ(readAll(dir.file("user/registry.ini")),
+    EXPECT_EQ(TestFiles::read(dir.file("user/registry.ini")),
               QByteArray("[Software\\Fonts]\nChosen=user value\n"));
 }
 
@@ -69,7 +64,7 @@ TEST(Register, ValuesPersistAndOverwrite)
     EXPECT_EQ(reg.read(machineKey + "\\ChineseFont"), "Simsun");
     EXPECT_EQ(reg.read(machineKey + "\\English\\Description"), " two\nlines ");
     EXPECT_EQ(
-        IniDocument::fromBytes(readAll(dir.file("machine.ini"))).sectionNames(),
+        IniDocument::fromBytes(TestFiles::read(dir.file("machine.ini"))).sectionNames(),
         (QStringList { "Software\\GlossarionML Full\\English", "Software\\GlossarionML Full" }));
 }
 
@@ -99,7 +94,7 @@ TEST(Register, RemoveDeletesTheValueOnly)
     EXPECT_TRUE(reg.remove("hklm\\software\\glossarionml full\\english\\RUN"));
     EXPECT_EQ(reg.read(machineKey + "\\English\\Run"), "");
     EXPECT_EQ(reg.read(machineKey + "\\English\\Updates"), "1");
-    EXPECT_EQ(readAll(dir.file("machine.ini")),
+    EXPECT_EQ(TestFiles::read(dir.file("machine.ini")),
               QByteArray("[Software\\GlossarionML Full\\English]\nUpdates=1\n"));
 
     // Removing what is not there changes nothing and creates nothing.

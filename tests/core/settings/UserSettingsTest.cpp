@@ -2,6 +2,7 @@
 
 #include "IniDocument.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@
 namespace {
 
 const QString app = QStringLiteral("GlossarionML-English");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -61,7 +56,7 @@ TEST(UserSettings, SectionAndKeyNamesIgnoreCaseAndSeparatorForms)
         EXPECT_EQ(settings.read(app, section, "enabled", "0"), "1") << section;
 
     ASSERT_TRUE(settings.save(app, "learner/general/SOUNDS", "ENABLED", "0"));
-    EXPECT_EQ(readAll(settings.filePath(app)),
+    EXPECT_EQ(TestFiles::read(settings.filePath(app)),
               QByteArray("[Learner\\General\\Sounds]\nEnabled=0\n"));
 }
 
@@ -100,7 +95,7 @@ TEST(UserSettings, SavedValuesAreOnDiskAtOnce)
     ASSERT_TRUE(settings.save(app, "Anna\\General\\Install", "Tip1", "1"));
 
     EXPECT_EQ(settings.filePath(app), folder + "/GlossarionML-English.ini");
-    EXPECT_EQ(readAll(folder + "/GlossarionML-English.ini"),
+    EXPECT_EQ(TestFiles::read(folder + "/GlossarionML-English.ini"),
               QByteArray("[Anna\\General\\Install]\nTip1=1\n"));
     EXPECT_EQ(UserSettings(folder).read(app, "anna\\general\\install", "tip1"), "1");
 }
@@ -127,7 +122,7 @@ TEST(UserSettings, ValuesReadBackExactly)
         EXPECT_EQ(reopened.read(app, "Anna\\English-Spanish\\Categories", QString("Cat%1").arg(i++),
                                 "<default>"),
                   value);
-    EXPECT_EQ(IniDocument::fromBytes(readAll(settings.filePath(app))).sectionNames(),
+    EXPECT_EQ(IniDocument::fromBytes(TestFiles::read(settings.filePath(app))).sectionNames(),
               QStringList { "Anna\\English-Spanish\\Categories" });
 }
 
@@ -297,7 +292,7 @@ TEST(UserSettingsCrash, KilledWriterNeverLeavesABrokenFile)
         savedInAll += last + 1;
 
         // The file is whole: every line ended, and each round's keys are an unbroken run from 0.
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = TestFiles::read(file);
         if (bytes.isEmpty()) {
             ASSERT_EQ(last, -1) << "round " << round;
             continue;

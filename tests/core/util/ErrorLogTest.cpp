@@ -4,6 +4,7 @@
 
 #include "EnvOverride.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 const QDateTime FixedTime(QDate(2009, 9, 20), QTime(13, 45, 12));
 
@@ -32,7 +27,7 @@ TEST(ErrorLogTest, WritesCodeDateTimeUserAndTextEndedByCrLfCreatingTheLog)
     ASSERT_TRUE(log.append(7, QStringLiteral("Zoë"), QStringLiteral("second")));
 
     EXPECT_EQ(
-        contents(path),
+        TestFiles::read(path, "<missing>"),
         QByteArray("26,#2009-09-20#,#13:45:12#,\"Learner\",\"Sound file /a/f1.mp3 not found\"\r\n"
                    "7,#2009-09-20#,#13:45:12#,\"Zo\xc3\xab\",\"second\"\r\n"));
 }
@@ -56,7 +51,7 @@ TEST(ErrorLogTest, LogErrorWritesToTheSharedDataFolderWithTheSessionUser)
     EXPECT_EQ(ErrorLog::defaultPath(), dir.file(QStringLiteral("Glossarion/gserrors.txt")));
     ASSERT_TRUE(logError(session, 26, QStringLiteral("missing")));
 
-    const QString line = QString::fromUtf8(contents(ErrorLog::defaultPath()));
+    const QString line = QString::fromUtf8(TestFiles::read(ErrorLog::defaultPath(), "<missing>"));
     static const QRegularExpression shape(QStringLiteral(
         "^26,#\\d{4}-\\d\\d-\\d\\d#,#\\d\\d:\\d\\d:\\d\\d#,\"Learner\",\"missing\"\r\n$"));
     EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
@@ -81,7 +76,7 @@ TEST(TraceTest, AppendsLinesToDebugTxtInTheProgramFolder)
 
     ASSERT_TRUE(trace(session, QStringLiteral("t1")));
     ASSERT_TRUE(trace(session, QStringLiteral("Update database failed")));
-    EXPECT_EQ(contents(dir.file(QStringLiteral("debug.txt"))),
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("debug.txt")), "<missing>"),
               QByteArray("t1\nUpdate database failed\n"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "EnvOverride.h"
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList names(const QString &folder)
 {
@@ -40,13 +27,13 @@ TEST(CopyFileTest, MissingSourceIsReportedAndNothingIsCopied)
     ScriptedDialogs dialogs;
     const QString source = dir.file(QStringLiteral("backup/bks1.zip"));
     const QString destination = dir.file(QStringLiteral("out.zip"));
-    write(destination, "old");
+    TestFiles::write(destination, "old");
 
     EXPECT_FALSE(FileUtils::copyFile(source, destination, dialogs));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text,
               QLatin1Char('"') + source + QStringLiteral("\" is not valid file name."));
-    EXPECT_EQ(contents(destination), QByteArray("old"));
+    EXPECT_EQ(TestFiles::read(destination, "<missing>"), QByteArray("old"));
 
     // A folder is not a file either.
     EXPECT_FALSE(FileUtils::copyFile(dir.path(), destination, dialogs));
@@ -62,12 +49,12 @@ TEST(CopyFileTest, OverwritesTheDestinationWholeAndLeavesNoTemporaryFile)
     QByteArray data(300 * 1024 + 7, '\0'); // more than one chunk
     for (int i = 0; i < data.size(); ++i)
         data[i] = char(i * 31);
-    write(source, data);
-    write(destination, QByteArray(600 * 1024, 'x'));
+    TestFiles::write(source, data);
+    TestFiles::write(destination, QByteArray(600 * 1024, 'x'));
     QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_TRUE(FileUtils::copyFile(source, destination, dialogs));
-    EXPECT_EQ(contents(destination), data);
+    EXPECT_EQ(TestFiles::read(destination, "<missing>"), data);
     EXPECT_EQ(names(dir.file(QStringLiteral("b"))), QStringList { QStringLiteral("food.dbf") });
     EXPECT_TRUE(QFileInfo(destination).isExecutable());
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -78,7 +65,7 @@ TEST(CopyFileTest, UnwritableDestinationFailsWithoutABox)
     TempDir dir;
     ScriptedDialogs dialogs;
     const QString source = dir.file(QStringLiteral("a.dbf"));
-    write(source, "data");
+    TestFiles::write(source, "data");
     EXPECT_FALSE(
         FileUtils::copyFile(source, dir.file(QStringLiteral("no/such/folder/a.dbf")), dialogs));
     EXPECT_FALSE(FileUtils::copyFile(source, dir.path(), dialogs)); // a folder is in the way
@@ -91,18 +78,22 @@ TEST(ShellCopyTest, CopiesEveryEntryOfAFolderReplacingFilesAndCreatingTheDestina
 {
     TempDir dir;
     const QString master = dir.file(QStringLiteral("Spanish/db"));
-    write(master + QStringLiteral("/food.dbf"), "new food");
-    write(master + QStringLiteral("/README"), "no dot");
-    write(master + QStringLiteral("/audio/f1.mp3"), "mp3");
+    TestFiles::write(master + QStringLiteral("/food.dbf"), "new food");
+    TestFiles::write(master + QStringLiteral("/README"), "no dot");
+    TestFiles::write(master + QStringLiteral("/audio/f1.mp3"), "mp3");
     const QString userData = dir.file(QStringLiteral("user/Spanish"));
-    write(userData + QStringLiteral("/food.dbf"), "old food, longer than the new one");
-    write(userData + QStringLiteral("/tk.dbf"), "kept");
+    TestFiles::write(userData + QStringLiteral("/food.dbf"), "old food, longer than the new one");
+    TestFiles::write(userData + QStringLiteral("/tk.dbf"), "kept");
 
     EXPECT_TRUE(FileUtils::shellCopy(master + QStringLiteral("/*.*"), userData));
-    EXPECT_EQ(contents(userData + QStringLiteral("/food.dbf")), QByteArray("new food"));
-    EXPECT_EQ(contents(userData + QStringLiteral("/README")), QByteArray("no dot"));
-    EXPECT_EQ(contents(userData + QStringLiteral("/audio/f1.mp3")), QByteArray("mp3"));
-    EXPECT_EQ(contents(userData + QStringLiteral("/tk.dbf")), QByteArray("kept"));
+    EXPECT_EQ(TestFiles::read(userData + QStringLiteral("/food.dbf"), "<missing>"),
+              QByteArray("new food"));
+    EXPECT_EQ(TestFiles::read(userData + QStringLiteral("/README"), "<missing>"),
+              QByteArray("no dot"));
+    EXPECT_EQ(TestFiles::read(userData + QStringLiteral("/audio/f1.mp3"), "<missing>"),
+              QByteArray("mp3"));
+    EXPECT_EQ(TestFiles::read(userData + QStringLiteral("/tk.dbf"), "<missing>"),
+              QByteArray("kept"));
 
     const QString fresh = dir.file(QStringLiteral("fresh/a/b"));
     EXPECT_TRUE(FileUtils::shellCopy(master + QStringLiteral("/*.dbf"), fresh));
@@ -113,7 +104,7 @@ TEST(ShellCopyTest, NothingToCopyOrAFolderIntoItselfFails)
 {
     TempDir dir;
     const QString folder = dir.file(QStringLiteral("db"));
-    write(folder + QStringLiteral("/a.dbf"), "a");
+    TestFiles::write(folder + QStringLiteral("/a.dbf"), "a");
     EXPECT_FALSE(
         FileUtils::shellCopy(folder + QStringLiteral("/*.mp3"), dir.file(QStringLiteral("out"))));
     EXPECT_FALSE(FileUtils::shellCopy(dir.file(QStringLiteral("missing.dbf")),
@@ -141,26 +132,28 @@ TEST_F(ShellDeleteTest, FileAndFolderGoToTheTrash)
 {
     const QString file = m_dir.file(QStringLiteral("user/cats.dbf"));
     const QString folder = m_dir.file(QStringLiteral("user/audio"));
-    write(file, "cats");
-    write(folder + QStringLiteral("/r1.mp3"), "rec");
+    TestFiles::write(file, "cats");
+    TestFiles::write(folder + QStringLiteral("/r1.mp3"), "rec");
 
     EXPECT_TRUE(FileUtils::shellDelete(file));
     EXPECT_TRUE(FileUtils::shellDelete(folder));
 
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(contents(trashed() + QStringLiteral("/cats.dbf")), QByteArray("cats"));
-    EXPECT_EQ(contents(trashed() + QStringLiteral("/audio/r1.mp3")), QByteArray("rec"));
+    EXPECT_EQ(TestFiles::read(trashed() + QStringLiteral("/cats.dbf"), "<missing>"),
+              QByteArray("cats"));
+    EXPECT_EQ(TestFiles::read(trashed() + QStringLiteral("/audio/r1.mp3"), "<missing>"),
+              QByteArray("rec"));
     EXPECT_TRUE(FileUtils::shellDelete(file)); // already gone: nothing left to delete
 }
 
 TEST_F(ShellDeleteTest, WildcardsDeleteMatchingFilesOnly)
 {
     const QString folder = m_dir.file(QStringLiteral("wild"));
-    write(folder + QStringLiteral("/a.dbf"), "a");
-    write(folder + QStringLiteral("/B.DBF"), "b");
-    write(folder + QStringLiteral("/keep.mp3"), "k");
-    write(folder + QStringLiteral("/sub.dbf/inner.dbf"), "folder named like a file");
+    TestFiles::write(folder + QStringLiteral("/a.dbf"), "a");
+    TestFiles::write(folder + QStringLiteral("/B.DBF"), "b");
+    TestFiles::write(folder + QStringLiteral("/keep.mp3"), "k");
+    TestFiles::write(folder + QStringLiteral("/sub.dbf/inner.dbf"), "folder named like a file");
 
     EXPECT_TRUE(FileUtils::shellDelete(folder + QStringLiteral("/*.dbf")));
     EXPECT_EQ(names(folder),
@@ -170,13 +163,14 @@ TEST_F(ShellDeleteTest, WildcardsDeleteMatchingFilesOnly)
 
 TEST_F(ShellDeleteTest, WithoutAUsableTrashTheFileIsRemoved)
 {
-    write(m_dir.file(QStringLiteral("blocker")), "a file where the trash folder would be");
+    TestFiles::write(m_dir.file(QStringLiteral("blocker")),
+                     "a file where the trash folder would be");
     EnvOverride data("XDG_DATA_HOME",
                      QFile::encodeName(m_dir.file(QStringLiteral("blocker/share"))));
     const QString file = m_dir.file(QStringLiteral("gone/rem.dbf"));
     const QString folder = m_dir.file(QStringLiteral("gone/audio"));
-    write(file, "rem");
-    write(folder + QStringLiteral("/x.mp3"), "x");
+    TestFiles::write(file, "rem");
+    TestFiles::write(folder + QStringLiteral("/x.mp3"), "x");
 
     EXPECT_TRUE(FileUtils::shellDelete(file));
     EXPECT_TRUE(FileUtils::shellDelete(folder));
@@ -186,17 +180,18 @@ TEST_F(ShellDeleteTest, WithoutAUsableTrashTheFileIsRemoved)
 
 TEST_F(ShellDeleteTest, RemovingALinkNeverTouchesWhatItPointsTo)
 {
-    write(m_dir.file(QStringLiteral("blocker")), "no trash");
+    TestFiles::write(m_dir.file(QStringLiteral("blocker")), "no trash");
     EnvOverride data("XDG_DATA_HOME",
                      QFile::encodeName(m_dir.file(QStringLiteral("blocker/share"))));
     const QString target = m_dir.file(QStringLiteral("precious"));
-    write(target + QStringLiteral("/keep.txt"), "keep");
+    TestFiles::write(target + QStringLiteral("/keep.txt"), "keep");
     const QString link = m_dir.file(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(target, link));
 
     EXPECT_TRUE(FileUtils::shellDelete(link));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contents(target + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    EXPECT_EQ(TestFiles::read(target + QStringLiteral("/keep.txt"), "<missing>"),
+              QByteArray("keep"));
 }
 
 TEST(ShellDeleteRefusalTest, EmptyPathAndRootAreRefused)

@@ -2,6 +2,7 @@
 #include "ZipEntryPath.h"
 
 #include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,20 +12,6 @@
 #include <zip.h>
 
 namespace {
-
-void write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList everything(const QString &folder)
 {
@@ -115,9 +102,9 @@ TEST_P(ZipRoundTripTest, WrittenEntriesExtractWithTheirPassword)
     TempDir dir;
     const QString archive = dir.file(QStringLiteral("bks1.zip"));
     const QByteArray food = sampleData(200 * 1024);
-    write(dir.file(QStringLiteral("notes.txt")), "notes");
-    write(dir.file(QStringLiteral("audio/r1.mp3")), "r1");
-    write(dir.file(QStringLiteral("audio/deep/r2.mp3")), "r2");
+    TestFiles::write(dir.file(QStringLiteral("notes.txt")), "notes");
+    TestFiles::write(dir.file(QStringLiteral("audio/r1.mp3")), "r1");
+    TestFiles::write(dir.file(QStringLiteral("audio/deep/r2.mp3")), "r2");
     {
         ZipArchive zip;
         ASSERT_TRUE(zip.create(archive, password)) << zip.errorString().toStdString();
@@ -151,13 +138,16 @@ TEST_P(ZipRoundTripTest, WrittenEntriesExtractWithTheirPassword)
                              QStringLiteral("audio/deep/r2.mp3"), QStringLiteral("audio/r1.mp3"),
                              QStringLiteral("food.dbf"), QStringLiteral("notes.txt"),
                              QStringLiteral("Ünïcode.dbf") }));
-    EXPECT_EQ(contents(out + QStringLiteral("/food.dbf")), food);
-    EXPECT_EQ(contents(out + QStringLiteral("/audio/deep/r2.mp3")), QByteArray("r2"));
+    EXPECT_EQ(TestFiles::read(out + QStringLiteral("/food.dbf"), "<missing>"), food);
+    EXPECT_EQ(TestFiles::read(out + QStringLiteral("/audio/deep/r2.mp3"), "<missing>"),
+              QByteArray("r2"));
 
     // Extracting again replaces what is there.
-    write(out + QStringLiteral("/notes.txt"), "changed by the learner, longer than before");
+    TestFiles::write(out + QStringLiteral("/notes.txt"),
+                     "changed by the learner, longer than before");
     ASSERT_TRUE(zip.extract(QStringLiteral("notes.txt"), out));
-    EXPECT_EQ(contents(out + QStringLiteral("/notes.txt")), QByteArray("notes"));
+    EXPECT_EQ(TestFiles::read(out + QStringLiteral("/notes.txt"), "<missing>"),
+              QByteArray("notes"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, ZipRoundTripTest, ::testing::Values("", "s3cret"));
@@ -245,7 +235,7 @@ TEST_P(ZipPasswordTest, CorrectPasswordExtracts)
     ZipArchive zip;
     ASSERT_TRUE(zip.openForReading(m_archive, QStringLiteral("s3cret")));
     ASSERT_TRUE(zip.extract(entry().toUpper(), m_out)) << zip.errorString().toStdString();
-    EXPECT_EQ(contents(m_out + QLatin1Char('/') + entry()), m_data);
+    EXPECT_EQ(TestFiles::read(m_out + QLatin1Char('/') + entry(), "<missing>"), m_data);
 }
 
 INSTANTIATE_TEST_SUITE_P(CompressedAndStored, ZipPasswordTest,
@@ -309,7 +299,7 @@ TEST(ZipExtractionTest, MissingEntryAndFilesThatAreNoArchives)
     EXPECT_TRUE(zip.errorString().contains(QStringLiteral("has no entry pear.jpg")));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("out"))));
 
-    write(dir.file(QStringLiteral("text.zip")), "this is not an archive at all");
+    TestFiles::write(dir.file(QStringLiteral("text.zip")), "this is not an archive at all");
     for (const QString &path :
          { dir.file(QStringLiteral("text.zip")), dir.file(QStringLiteral("none.zip")) }) {
         ZipArchive other;
