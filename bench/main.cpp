@@ -1,3 +1,4 @@
+#include "RecountBench.h"
 #include "TableBench.h"
 
 #include <QCommandLineParser>
@@ -15,12 +16,15 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Timings of Glossarion's table engine.\n\n"
         "tables: builds a word table, plain and encrypted, and times a full scan against\n"
-        "reading the file, the next-audio-number scan and a shuffle of the table."));
+        "reading the file, the next-audio-number scan and a shuffle of the table.\n\n"
+        "recount: builds the 18 encrypted category tables of a learner and times the main\n"
+        "window's recount of them against reading and decrypting the same files."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables"));
-    const QCommandLineOption recordsOption(QStringLiteral("records"),
-                                           QStringLiteral("Records in each table (100000)."),
-                                           QStringLiteral("N"), QStringLiteral("100000"));
+    parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
+    const QCommandLineOption recordsOption(
+        QStringLiteral("records"),
+        QStringLiteral("Records in each table (tables: 100000, recount: 5000)."),
+        QStringLiteral("N"), QStringLiteral("100000"));
     const QCommandLineOption folderOption(
         QStringLiteral("folder"),
         QStringLiteral("Folder for the tables, kept afterwards (default: a temporary folder "
@@ -36,8 +40,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
-    if (args != QStringList { QStringLiteral("tables") }) {
-        err << "usage: glossarion-bench tables [--records N] [--folder DIR] [--rounds N]"
+    const bool recount = args == QStringList { QStringLiteral("recount") };
+    if (args != QStringList { QStringLiteral("tables") } && !recount) {
+        err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]"
             << Qt::endl;
         return 2;
     }
@@ -48,12 +53,17 @@ int main(int argc, char *argv[])
     options.records = parser.value(recordsOption).toInt(&recordsOk);
     options.rounds = parser.value(roundsOption).toInt(&roundsOk);
     options.folder = parser.value(folderOption);
+    if (recount && !parser.isSet(recordsOption))
+        options.records = bench::RecountBenchOptions().records;
     if (!recordsOk || options.records < 1 || !roundsOk || options.rounds < 1) {
         err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
         return 2;
     }
 
     try {
+        if (recount)
+            return bench::runRecountBench({ options.records, options.folder, options.rounds }, out,
+                                          err);
         return bench::runTableBench(options, out, err);
     } catch (const std::exception &e) {
         // Table errors name the file in their text.

@@ -1,0 +1,43 @@
+#include "BenchSupport.h"
+
+#include "DbfFile.h"
+#include "DbfHeader.h"
+#include "RecordCipher.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+namespace bench {
+
+void readWholeFile(const QString &path, std::vector<char> &buffer, bool decrypt,
+                   const std::optional<dbf::DatabaseKey> &key)
+{
+    const dbf::DbfFile file(path, false);
+    const std::int64_t size = file.size();
+    buffer.resize(std::size_t(size));
+    file.readAt(0, buffer.data(), size);
+    if (!decrypt)
+        return;
+    const dbf::DbfHeader header
+        = dbf::DbfHeader::read(path, size, [&](std::int64_t offset, std::int64_t length) {
+              return QByteArray(buffer.data() + offset, qsizetype(length));
+          });
+    dbf::RecordCipher::Nonce nonce;
+    std::copy(header.nonce.begin(), header.nonce.end(), nonce.begin());
+    const dbf::RecordCipher cipher(*key, nonce);
+    cipher.apply(0, reinterpret_cast<std::uint8_t *>(buffer.data()) + header.headerLength,
+                 std::size_t(header.recordCount) * header.recordLength);
+}
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString oneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+} // namespace bench
