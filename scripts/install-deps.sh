@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev shapelib xvfb xauth
   # fonts for Chinese, Arabic and Greek text
   fonts-wqy-microhei fonts-dejavu-core
+  # demo installation builder: speech, MP3 encoding, sounds, pictures of the words
+  espeak-ng lame sox fonts-noto-color-emoji
 )
 
 missing=()

@@ -1,0 +1,157 @@
+#include "SourceData.h"
+
+#include "BuildError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw BuildError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The rows of a tab-separated file whose first line names the columns; each row holds exactly
+// the columns asked for, in that order.
+QList<QStringList> readTable(const QString &path, const QStringList &columns)
+{
+    const QStringList lines = readLines(path);
+    if (lines.isEmpty())
+        throw BuildError(QStringLiteral("%1 is empty").arg(path));
+    const QStringList header = lines.first().split(QLatin1Char('\t'));
+    QList<int> positions;
+    for (const QString &column : columns) {
+        const int at = header.indexOf(column);
+        if (at < 0)
+            throw BuildError(QStringLiteral("%1 has no column \"%2\"").arg(path, column));
+        positions << at;
+    }
+    QList<QStringList> rows;
+    for (int n = 1; n < lines.size(); ++n) {
+        if (lines[n].trimmed().isEmpty())
+            continue;
+        const QStringList cells = lines[n].split(QLatin1Char('\t'));
+        if (cells.size() != header.size())
+            throw BuildError(QStringLiteral("%1 line %2: %3 columns, the header has %4")
+                                 .arg(path)
+                                 .arg(n + 1)
+                                 .arg(cells.size())
+                                 .arg(header.size()));
+        QStringList row;
+        for (int at : positions)
+            row << cells[at].trimmed();
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+SourceData::SourceData(const QString &folder)
+    : m_folder(QDir(folder).absolutePath())
+{
+    if (!QFileInfo(m_folder + QStringLiteral("/languages.tsv")).isFile())
+        throw BuildError(QStringLiteral("%1 holds no languages.tsv: not the data folder")
+                             .arg(QDir::toNativeSeparators(m_folder)));
+}
+
+QString SourceData::path(const QString &relative) const
+{
+    return m_folder + QLatin1Char('/') + relative;
+}
+
+QList<SourceLanguage> SourceData::languages() const
+{
+    const QString file = path(QStringLiteral("languages.tsv"));
+    QList<SourceLanguage> list;
+    for (const QStringList &row :
+         readTable(file,
+                   { QStringLiteral("language"), QStringLiteral("installed"),
+                     QStringLiteral("size_mb") })) {
+        if (row[0].isEmpty() || (row[1] != QLatin1String("0") && row[1] != QLatin1String("1")))
+            throw BuildError(QStringLiteral("%1: bad line for \"%2\"").arg(file, row[0]));
+        list.append({ row[0], row[1] == QLatin1String("1"), row[2] });
+    }
+    return list;
+}
+
+bool SourceData::hasVocabulary(const QString &language) const
+{
+    return QFileInfo(path(QStringLiteral("vocabulary/") + language)).isDir();
+}
+
+QList<SourceWord> SourceData::words(const QString &language, const QString &tag) const
+{
+    const QString file = path(QStringLiteral("vocabulary/%1/%2.tsv").arg(language, tag));
+    if (!QFileInfo::exists(file))
+        return {};
+    QList<SourceWord> list;
+    for (const QStringList &row :
+         readTable(file,
+                   { QStringLiteral("english"), QStringLiteral("translation"),
+                     QStringLiteral("alternative"), QStringLiteral("example"),
+                     QStringLiteral("annotation"), QStringLiteral("picture") })) {
+        if (row[0].isEmpty() || row[1].isEmpty())
+            throw BuildError(QStringLiteral("%1: a word without its translation").arg(file));
+        list.append({ row[0], row[1], row[2], row[3], row[4], row[5] });
+    }
+    return list;
+}
+
+QMap<int, QString> SourceData::texts(const QString &primary) const
+{
+    const QString file = path(QStringLiteral("texts/%1.tsv").arg(primary));
+    QMap<int, QString> texts;
+    for (const QStringList &row :
+         readTable(file, { QStringLiteral("id"), QStringLiteral("text") })) {
+        bool ok = false;
+        const int id = row[0].toInt(&ok);
+        if (!ok || id < 1 || texts.contains(id))
+            throw BuildError(QStringLiteral("%1: bad or repeated id \"%2\"").arg(file, row[0]));
+        texts.insert(id, row[1]);
+    }
+    return texts;
+}
+
+QStringList SourceData::tips(const QString &primary) const
+{
+    QStringList tips;
+    for (const QString &line : readLines(path(QStringLiteral("tips/%1.txt").arg(primary)))) {
+        if (!line.trimmed().isEmpty())
+            tips << line.trimmed();
+    }
+    return tips;
+}
+
+QStringList SourceData::specialCharacters(const QString &language) const
+{
+    const QString file = path(QStringLiteral("special-characters/%1.txt").arg(language));
+    if (!QFileInfo::exists(file))
+        return {};
+    QStringList characters;
+    for (const QString &line : readLines(file)) {
+        if (!line.trimmed().isEmpty())
+            characters << line.trimmed();
+    }
+    return characters;
+}
+
+QString SourceData::helpPagePath(const QString &primary) const
+{
+    const QString file = path(QStringLiteral("help/%1.html").arg(primary));
+    if (!QFileInfo::exists(file))
+        throw BuildError(QStringLiteral("%1 is missing").arg(file));
+    return file;
+}

@@ -1,0 +1,71 @@
+// make-demo: builds the demo installation of Glossarion from the texts of the data folder.
+#include "BuildError.h"
+#include "DemoBuilder.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("make-demo"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Builds a complete Glossarion installation under <root>: the English program folder "
+        "with its system tables, the installed language modules, stock audio, sounds, pictures, "
+        "the help page and the packages of the languages that are listed but not installed."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("root"),
+                                 QStringLiteral("Folder of the installation (replaced when an "
+                                                "earlier build made it)."));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"), QStringLiteral("The source data folder."), QStringLiteral("folder"),
+        QStringLiteral(GLOSSARION_DATA_DIR));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"),
+        QStringLiteral("Where made audio is kept between builds (default <root>/../.demo-cache)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption onlyOption(
+        QStringLiteral("only"),
+        QStringLiteral("Build only this stock category (may be given more than once)."),
+        QStringLiteral("tag"));
+    const int defaultJobs = qBound(2, QThread::idealThreadCount(), 4);
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"),
+        QStringLiteral("Audio programs run at a time, 1 to 8 (default %1).").arg(defaultJobs),
+        QStringLiteral("n"), QString::number(defaultJobs));
+    parser.addOptions({ dataOption, cacheOption, onlyOption, jobsOption });
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    bool jobsOk = false;
+    const int jobs = parser.value(jobsOption).toInt(&jobsOk);
+    if (positional.size() != 1 || !jobsOk || jobs < 1 || jobs > 8) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
+        return 2;
+    }
+
+    DemoOptions options;
+    options.root = positional.first();
+    options.dataFolder = parser.value(dataOption);
+    options.cacheFolder = parser.value(cacheOption);
+    options.onlyCategories = parser.values(onlyOption);
+    options.parallelJobs = jobs;
+
+    QTextStream log(stdout);
+    try {
+        DemoBuilder builder(options, log);
+        builder.build();
+    } catch (const BuildError &e) {
+        log.flush();
+        std::fprintf(stderr, "make-demo: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
