@@ -1,4 +1,5 @@
 #include "RecountBench.h"
+#include "StartupBench.h"
 #include "TableBench.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,9 @@ int main(int argc, char *argv[])
         "tables: builds a word table, plain and encrypted, and times a full scan against\n"
         "reading the file, the next-audio-number scan and a shuffle of the table.\n\n"
         "recount: builds the 18 encrypted category tables of a learner and times the main\n"
-        "window's recount of them against reading and decrypting the same files."));
+        "window's recount of them against reading and decrypting the same files.\n\n"
+        "startup <root>: times the start of glossarion from an installation under <root> for a\n"
+        "prepared learner until its main window is shown, against a bare Qt window."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -40,9 +43,26 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
+#ifdef GLOSSARION_STARTUP_BENCH
+    if (args.size() == 2 && args.first() == QLatin1String("startup")) {
+        bool roundsOk = false;
+        const int rounds = parser.value(roundsOption).toInt(&roundsOk);
+        if (!roundsOk || rounds < 1) {
+            err << "--rounds takes a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        try {
+            return bench::runStartupBench({ args.at(1), rounds }, out, err);
+        } catch (const std::exception &e) {
+            err << e.what() << Qt::endl;
+            return 2;
+        }
+    }
+#endif
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
-        err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]"
+        err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
+               "       glossarion-bench startup <root> [--rounds N]"
             << Qt::endl;
         return 2;
     }

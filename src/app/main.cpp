@@ -10,8 +10,16 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // The start-up benchmark times the way to main() (loading the libraries) apart.
+    if (qEnvironmentVariableIsSet("GLOSSARION_STARTUP_MARK")) {
+        std::fputs("glossarion: main reached\n", stdout);
+        std::fflush(stdout);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossarion"));
     QApplication::setApplicationVersion(QStringLiteral(GLOSSARION_VERSION));
@@ -20,6 +28,7 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     AppWindows windows(dialogs);
     StartUp startUp(session, dialogs, windows);
+    windows.setStartUp(&startUp);
 
     // Progress bars skip their resize layout while Manage Words is being handed over to and
     // while the marker of an interrupted run exists.
@@ -31,8 +40,14 @@ int main(int argc, char *argv[])
     bool keepRunning = false;
     QTimer::singleShot(0, &app, [&] {
         keepRunning = startUp.run(QCoreApplication::applicationDirPath());
-        if (!keepRunning || QApplication::topLevelWidgets().isEmpty())
-            QCoreApplication::exit(keepRunning ? 0 : 1);
+        // The program lives in its windows; without one it ends.
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        const bool anyShown = std::any_of(shown.begin(), shown.end(),
+                                          [](const QWidget *w) { return w->isVisible(); });
+        if (!keepRunning)
+            windows.endProgram(1);
+        else if (!anyShown)
+            windows.endProgram(0);
     });
     return QApplication::exec();
 }

@@ -1,0 +1,335 @@
+#include "StartupBench.h"
+
+#include "BenchSupport.h"
+
+#include "CaseBlindPath.h"
+#include "CategoryLayout.h"
+#include "LanguageList.h"
+#include "Register.h"
+#include "SystemRecord.h"
+#include "Table.h"
+#include "TimeKeeping.h"
+#include "UserSettings.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+namespace L = CategoryLayout;
+
+const QByteArray MainMark = "glossarion: main reached";
+const QByteArray ShownMark = "glossarion: main window shown";
+// As many words as the demo installation's categories hold.
+constexpr int WordsPerCategory = 30;
+
+struct Installation
+{
+    QString programFolder;
+    QString primary;
+    QString userName;
+    QString language;
+    dbf::DatabaseKey key = dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText());
+};
+
+QString findProgramFolder(const QString &root)
+{
+    const QDir dir(root);
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("English/ads/ada.dbf"))))
+        return dir.filePath(QStringLiteral("English"));
+    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(sub.absoluteFilePath() + QStringLiteral("/ads/ada.dbf")))
+            return sub.absoluteFilePath();
+    return {};
+}
+
+// A small English installation with Spanish installed: the system tables and the 18 master
+// category tables, the stock ones of WordsPerCategory words.
+void prepareInstallation(const QString &root, const dbf::DatabaseKey &key)
+{
+    const QString program = root + QStringLiteral("/English");
+    const QString ads = program + QStringLiteral("/ads");
+    const QString db = program + QStringLiteral("/Spanish/db");
+    QDir().mkpath(ads);
+    QDir().mkpath(db);
+    QDir().mkpath(program + QStringLiteral("/Spanish/ads"));
+    {
+        dbf::Table adg = dbf::Table::create(ads + QStringLiteral("/adg.dbf"),
+                                            { { "ID", 'I', 4 }, { "TEXT", 'W', 1000 } }, key);
+        for (int id = 1; id <= 600; ++id) {
+            adg.appendStart();
+            adg.field(1).assignNumber(id);
+            adg.field(2).assign(QStringLiteral("Text %1").arg(id));
+            adg.append();
+        }
+    }
+    {
+        dbf::Table ada
+            = dbf::Table::create(ads + QStringLiteral("/ada.dbf"), SystemRecord::layout(), key);
+        ada.appendStart();
+        ada.field(SystemRecord::PrimaryLanguage).assign(QStringLiteral("English"));
+        ada.field(SystemRecord::UserName).assign(QStringLiteral("Learner"));
+        ada.field(SystemRecord::Installed).assignNumber(1);
+        ada.field(SystemRecord::UserNameCopy).assign(QStringLiteral("Learner"));
+        ada.field(SystemRecord::MicDevice).assignNumber(1);
+        ada.field(SystemRecord::ArchivePassword).assign(QStringLiteral("bench"));
+        ada.append();
+    }
+    {
+        dbf::Table adla = dbf::Table::create(ads + QStringLiteral("/adla.dbf"),
+                                             { { "LANGUAGE", 'C', 40 },
+                                               { "UNPACKED", 'I', 4 },
+                                               { "SPARE3", 'C', 10 },
+                                               { "SPARE4", 'C', 10 },
+                                               { "SPARE5", 'C', 10 },
+                                               { "INSTALLED", 'I', 4 },
+                                               { "UNPACKED2", 'I', 4 },
+                                               { "ORDER", 'C', 10 } },
+                                             key);
+        for (const char *language : { "Spanish", "French", "German" }) {
+            const bool installed = qstrcmp(language, "Spanish") == 0;
+            adla.appendStart();
+            adla.field(1).assign(QLatin1String(language));
+            adla.field(2).assignNumber(installed);
+            adla.field(6).assignNumber(installed);
+            adla.field(7).assignNumber(installed);
+            adla.append();
+        }
+    }
+    constexpr int samples = int(std::size(SampleWords));
+    for (const L::Category &category : L::categories()) {
+        const bool hotList = category.index == L::HotList;
+        dbf::Table table
+            = dbf::Table::create(db + QLatin1Char('/') + category.fileName(),
+                                 hotList ? L::hotListTable() : L::categoryTable(), key);
+        // The stock categories come with words; the learner's own lists and the hot list start
+        // empty.
+        const int words = category.isStock() ? WordsPerCategory : 0;
+        for (int n = 1; n <= words; ++n) {
+            const SampleWord &word = SampleWords[(n - 1) % samples];
+            table.appendStart();
+            table.field(L::WordNo).assignNumber(n);
+            table.field(L::AudioNo).assignNumber(n);
+            table.field(L::Primary).assign(QString::fromUtf8(word.secondary));
+            table.field(L::Secondary).assign(QString::fromUtf8(word.primary));
+            table.field(L::Example).assign(QString::fromUtf8(word.example));
+            table.field(L::Banked).assign(n % 4 == 0 ? L::Yes : L::No);
+            table.append();
+        }
+    }
+    Register machine(root + QStringLiteral("/machine.ini"),
+                     root + QStringLiteral("/user-registry.ini"));
+    const QString key_ = QStringLiteral("HKLM\\Software\\GlossarionML Full\\English\\");
+    machine.writeText(key_ + QStringLiteral("Updates"), QStringLiteral("1"));
+    machine.writeText(key_ + QStringLiteral("UpdateInterval"), QStringLiteral("7"));
+    machine.writeText(key_ + QStringLiteral("LastUpdate"),
+                      QDate::currentDate().toString(Qt::ISODate));
+}
+
+Installation readInstallation(const QString &programFolder, const QString &root)
+{
+    Installation inst;
+    inst.programFolder = programFolder;
+    Register machine(root + QStringLiteral("/machine.ini"), QString());
+    const QString keyText
+        = machine.read(QStringLiteral("HKLM\\Software\\GlossarionML Full\\DatabaseKey"));
+    if (!keyText.isEmpty())
+        inst.key = dbf::DatabaseKey::fromText(keyText);
+    const SystemRecord record(CaseBlindPath::resolve(programFolder, QStringLiteral("ads/ada.dbf")),
+                              inst.key);
+    inst.primary = record.readText(SystemRecord::PrimaryLanguage);
+    inst.userName = record.readText(SystemRecord::UserName);
+    for (const LanguageEntry &entry : LanguageList::read(
+             CaseBlindPath::resolve(programFolder, QStringLiteral("ads/adla.dbf")), inst.key))
+        if (entry.installed && entry.folderName.compare(inst.primary, Qt::CaseInsensitive) != 0) {
+            inst.language = entry.folderName;
+            break;
+        }
+    return inst;
+}
+
+// The learner as the program finds them after earlier starts: the default language loads at
+// once, the data folder and the timekeeping table exist, no tips and no sound card warning.
+bool prepareUser(const Installation &inst, const QString &home, QTextStream &err)
+{
+    const QString config = home + QStringLiteral("/.config/Glossarion");
+    UserSettings settings(config);
+    const QString app = QStringLiteral("GlossarionML-") + inst.primary;
+    const QString user = inst.userName;
+    const QString pair = user + QLatin1Char('\\') + inst.primary + QLatin1Char('-') + inst.language;
+    settings.save(app, user + QStringLiteral("\\General\\language"),
+                  QStringLiteral("DefaultLanguage"), inst.language);
+    settings.save(app, user + QStringLiteral("\\General\\language"),
+                  QStringLiteral("UseDefaultLanguage"), QStringLiteral("1"));
+    settings.save(app, user + QStringLiteral("\\General"), QStringLiteral("ShowTips"),
+                  QStringLiteral("0"));
+    settings.save(app, user + QStringLiteral("\\General"), QStringLiteral("NoSoundCard"),
+                  QStringLiteral("1"));
+    settings.save(app, pair, QStringLiteral("TkEnabled"), QStringLiteral("1"));
+    settings.save(app, pair, QStringLiteral("TkPracticeTime"), QStringLiteral("30"));
+
+    const QString data = home + QStringLiteral("/Documents/Glossarion Data/") + user
+        + QLatin1Char('/') + inst.language;
+    const QString master
+        = CaseBlindPath::resolve(inst.programFolder, inst.language + QStringLiteral("/db"));
+    QDir().mkpath(data);
+    for (const QFileInfo &file : QDir(master).entryInfoList(QDir::Files)) {
+        const QString copy = data + QLatin1Char('/') + file.fileName();
+        if (!QFile::copy(file.absoluteFilePath(), copy)) {
+            err << "cannot copy " << file.absoluteFilePath() << " to " << data << Qt::endl;
+            return false;
+        }
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+    }
+    dbf::Table::create(data + QStringLiteral("/tk.dbf"), TimeKeeping::tableFields(), inst.key);
+    return true;
+}
+
+// The program in the program folder: copied there when missing or older than the build's.
+bool installProgram(const QString &programFolder, QString &installed, QTextStream &err)
+{
+    const QFileInfo built(QStringLiteral(GLOSSARION_PROGRAM));
+    installed = programFolder + QStringLiteral("/glossarion");
+    const QFileInfo present(installed);
+    if (present.exists() && present.size() == built.size()
+        && present.lastModified() >= built.lastModified())
+        return true;
+    QFile::remove(installed);
+    if (!QFile::copy(built.absoluteFilePath(), installed)) {
+        err << "cannot copy " << built.absoluteFilePath() << " to " << installed << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+struct StartTimes
+{
+    double mainMs = -1; // until main() runs: the libraries are loaded
+    double shownMs = -1; // until the window is shown; negative when it ends or stalls without one
+};
+
+// Milliseconds from the start of `program` until it reaches main() and until it reports its
+// window.
+StartTimes timeStart(const QString &program, const QProcessEnvironment &environment,
+                     QString &failure)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    QByteArray output;
+    StartTimes times;
+    while (timer.elapsed() < 30000) {
+        if (!process.waitForReadyRead(30000 - int(timer.elapsed())))
+            break;
+        output += process.readAllStandardOutput();
+        const double now = double(timer.nsecsElapsed()) / 1e6;
+        if (times.mainMs < 0 && output.contains(MainMark))
+            times.mainMs = now;
+        if (output.contains(ShownMark)) {
+            times.shownMs = now;
+            break;
+        }
+    }
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (times.shownMs < 0)
+        failure = QStringLiteral("%1 did not show its window (exit code %2)\n%3")
+                      .arg(program)
+                      .arg(process.exitCode())
+                      .arg(QString::fromLocal8Bit(output + process.readAllStandardError()));
+    return times;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextStream &err)
+{
+    const QString root = QFileInfo(options.root).absoluteFilePath();
+    QDir().mkpath(root);
+    QString programFolder = findProgramFolder(root);
+    if (programFolder.isEmpty()) {
+        err << "preparing a small installation in " << root << Qt::endl;
+        prepareInstallation(root, dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText()));
+        programFolder = findProgramFolder(root);
+    }
+    const Installation inst = readInstallation(programFolder, root);
+    if (inst.language.isEmpty()) {
+        err << "no learning language is installed in " << programFolder << Qt::endl;
+        return 1;
+    }
+    QString program;
+    if (!installProgram(programFolder, program, err))
+        return 1;
+
+    QTemporaryDir home;
+    if (!home.isValid() || !prepareUser(inst, home.path(), err))
+        return 1;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                       home.path() + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("GLOSSARION_STARTUP_MARK"), QStringLiteral("1"));
+
+    const QString bare = QStringLiteral(GLOSSARION_BARE_WINDOW);
+    out << "installation: " << programFolder << " (" << inst.primary << '-' << inst.language
+        << ", user " << inst.userName << ")" << Qt::endl;
+
+    // One start of each to warm the file cache, then the timed starts, taken in turns.
+    std::vector<StartTimes> bareTimes;
+    std::vector<StartTimes> programTimes;
+    QString failure;
+    for (int round = 0; round <= options.rounds; ++round) {
+        const StartTimes b = timeStart(bare, environment, failure);
+        const StartTimes p = timeStart(program, environment, failure);
+        if (b.shownMs < 0 || p.shownMs < 0) {
+            err << failure << Qt::endl;
+            return 1;
+        }
+        if (round == 0)
+            continue;
+        bareTimes.push_back(b);
+        programTimes.push_back(p);
+    }
+    auto column = [](const std::vector<StartTimes> &times, double StartTimes::*member) {
+        std::vector<double> values;
+        for (const StartTimes &t : times)
+            values.push_back(t.*member);
+        return values;
+    };
+    auto report = [&](const char *name, const std::vector<StartTimes> &times) {
+        const std::vector<double> shown = column(times, &StartTimes::shownMs);
+        const std::vector<double> main = column(times, &StartTimes::mainMs);
+        out << name << "_ms: " << oneDecimal(*std::min_element(shown.begin(), shown.end()))
+            << " (median " << oneDecimal(median(shown)) << "; main() reached after "
+            << oneDecimal(median(main)) << ")" << Qt::endl;
+        return *std::min_element(shown.begin(), shown.end());
+    };
+    const double bareBest = report("bare_window", bareTimes);
+    const double programBest = report("glossarion", programTimes);
+    out << "startup_ratio: " << twoDecimals(programBest / bareBest) << Qt::endl;
+    return 0;
+}
+
+} // namespace bench

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QTextStream;
+
+namespace bench {
+
+struct StartupBenchOptions
+{
+    // Folder of the installation: one made by make-demo (a program folder with ads/ada.dbf
+    // under it) or any other folder, in which a small installation is prepared.
+    QString root;
+    // Each start is timed this many times and the fastest counts.
+    int rounds = 5;
+};
+
+// Times the start of the real glossarion program, copied into the installation's program
+// folder, for a prepared learner whose default language loads at once (data folder, settings and
+// timekeeping table in place, no tips), from the process start until the main window is shown
+// and laid out; against the start of a bare Qt window on the same platform plugin (offscreen).
+// Prints "startup_ratio: <x>" among its figures. Returns the exit code: 0, or 1 when a program
+// did not reach its window.
+int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextStream &err);
+
+} // namespace bench

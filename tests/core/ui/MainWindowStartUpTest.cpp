@@ -1,0 +1,116 @@
+// The program's start: start-up loads the default language and the main window shows it.
+#include "AppWindows.h"
+#include "CategoryLayout.h"
+#include "FrmMenu.h"
+#include "InstallationFixture.h"
+#include "MenuFixture.h"
+#include "StartUp.h"
+#include "Table.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace L = CategoryLayout;
+
+namespace {
+
+// An installation with Spanish installed (master tables of 4 words, 1 banked, in every
+// category) and French listed but not installed.
+struct InstalledProgram
+{
+    InstalledProgram()
+    {
+        const dbf::DatabaseKey key = dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText());
+        dbf::Table adla = dbf::Table::create(installation.programFolder() + "/ads/adla.dbf",
+                                             { { "LANGUAGE", 'C', 40 },
+                                               { "UNPACKED", 'I', 4 },
+                                               { "SPARE3", 'C', 10 },
+                                               { "SPARE4", 'C', 10 },
+                                               { "SPARE5", 'C', 10 },
+                                               { "INSTALLED", 'I', 4 },
+                                               { "UNPACKED2", 'I', 4 },
+                                               { "ORDER", 'C', 10 } },
+                                             key);
+        for (const auto &[language, installed] :
+             { std::pair { "French", 0 }, std::pair { "Spanish", 1 } }) {
+            adla.appendStart();
+            adla.field(1).assign(QLatin1String(language));
+            adla.field(6).assignNumber(installed);
+            adla.append();
+        }
+        const QString db = installation.programFolder() + "/Spanish/db/";
+        QDir().mkpath(db);
+        for (const L::Category &category : L::categories()) {
+            dbf::Table table = dbf::Table::create(
+                db + category.fileName(),
+                category.index == L::HotList ? L::hotListTable() : L::categoryTable(), key);
+            for (int n = 1; n <= 4; ++n) {
+                table.appendStart();
+                table.field(L::Primary).assign(QStringLiteral("word %1").arg(n));
+                table.field(L::Banked).assign(n == 1 ? L::Yes : L::No);
+                table.append();
+            }
+        }
+        installation.prepare(session);
+        session.settingsApp = QStringLiteral("GlossarionML-English");
+        // No tips and no timekeeping question in the way.
+        session.saveSetting("Learner\\general", "ShowTips", "0");
+        session.saveSetting("Learner\\English-Spanish", "TkEnabled", "0");
+        session.saveSetting("Learner\\General", "NoSoundCard", "1");
+    }
+
+    Installation installation;
+    Session session;
+    ScriptedDialogs dialogs;
+    AppWindows windows { dialogs };
+    StartUp startUp { session, dialogs, windows };
+    ModalCloser closer;
+};
+
+} // namespace
+
+TEST(MainWindowStartUpTest, TheDefaultLanguageOpensTheMainWindow)
+{
+    for (const QString &defaultLanguage : { QString(), QStringLiteral("spanish") }) {
+        SCOPED_TRACE(defaultLanguage.isEmpty() ? "first start" : "default language set");
+        InstalledProgram program;
+        program.session.saveSetting("Learner\\General\\language", "DefaultLanguage",
+                                    defaultLanguage);
+        program.windows.setStartUp(&program.startUp);
+        ASSERT_TRUE(program.startUp.run(program.installation.programFolder()));
+
+        FrmMenu *menu = program.windows.mainWindow();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->laidOut(); }));
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(program.session.learningLanguage, QStringLiteral("Spanish"));
+        EXPECT_TRUE(menu->windowTitle().startsWith("Glossarion English-Spanish --- "));
+        EXPECT_EQ(menu->findChild<QLabel *>("lblTotalWords")->text(),
+                  QString::number(4 * L::Count));
+        EXPECT_EQ(menu->findChild<QLabel *>("lblWordsBanked")->text(), QString::number(L::Count));
+        EXPECT_EQ(program.session.setting("Learner\\General\\language", "DefaultLanguage"),
+                  QStringLiteral("Spanish"));
+        // The learner's tables were made from the masters on this first use.
+        EXPECT_TRUE(QFile::exists(program.session.userDataFolder + "/food.dbf"));
+        EXPECT_FALSE(program.windows.endRequested());
+        EXPECT_TRUE(program.closer.closed.isEmpty())
+            << program.closer.closed.join(',').toStdString();
+    }
+}
+
+TEST(MainWindowStartUpTest, WithoutAnInstalledDefaultLanguageTheLearnerIsTold)
+{
+    InstalledProgram program;
+    program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "French");
+    program.windows.setStartUp(&program.startUp);
+    ASSERT_TRUE(program.startUp.run(program.installation.programFolder()));
+    EXPECT_FALSE(program.windows.mainWindow());
+    ASSERT_EQ(program.dialogs.shown.size(), 1);
+    EXPECT_TRUE(program.dialogs.shown.first().text.startsWith(
+        "The language manager is not part of this version of Glossarion yet."));
+    EXPECT_TRUE(program.dialogs.shown.first().text.contains("French is not installed"));
+    EXPECT_TRUE(program.windows.endRequested());
+}
