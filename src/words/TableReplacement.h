@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbfFile.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,11 +23,8 @@ class TableReplacement
 {
 public:
     explicit TableReplacement(const QString &target);
-    ~TableReplacement();
-    TableReplacement(const TableReplacement &) = delete;
-    TableReplacement &operator=(const TableReplacement &) = delete;
 
-    const QString &tempPath() const { return m_tempPath; }
+    const QString &tempPath() const { return m_file.tempPath(); }
 
     // Fills the temporary file with a copy of the target's bytes.
     void copyTarget();
@@ -37,6 +36,5 @@ public:
 
 private:
     QString m_target;
-    QString m_tempPath;
-    bool m_committed = false;
+    dbf::ReplacementFile m_file;
 };

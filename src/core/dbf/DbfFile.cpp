@@ -166,8 +166,14 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::commit()
 {
-    m_file.sync();
+    // Flushed by path, not through our descriptor: the file may have been written, or even
+    // replaced, through its path meanwhile.
     m_file.close();
+    try {
+        DbfFile(m_tempPath, true).sync();
+    } catch (const Error &e) {
+        throw Error(e.kind(), m_target, e.detail());
+    }
     if (::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_target).constData())
         != 0)
         throw Error(ErrorKind::Io, m_target, systemError(QStringLiteral("cannot replace")));

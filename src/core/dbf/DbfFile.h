@@ -45,6 +45,8 @@ public:
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     DbfFile &file() { return m_file; }
+    // Where the new file is written until commit(); others may open it by this path meanwhile.
+    const QString &tempPath() const { return m_tempPath; }
     // Flushes the new file to disk, renames it over the target and flushes the folder.
     void commit();
 
