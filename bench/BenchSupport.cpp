@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <QDir>
+
 #include "DbfFile.h"
 #include "DbfHeader.h"
 #include "RecordCipher.h"
@@ -9,6 +11,22 @@
 #include <cstdint>
 
 namespace bench {
+
+WorkFolder::WorkFolder(const QString &given, QTextStream &err)
+{
+    if (!given.isEmpty()) {
+        if (QDir().mkpath(given))
+            m_path = given;
+        else
+            err << "cannot create the folder " << given << Qt::endl;
+        return;
+    }
+    m_temporary.emplace();
+    if (m_temporary->isValid())
+        m_path = m_temporary->path();
+    else
+        err << "cannot create a temporary folder: " << m_temporary->errorString() << Qt::endl;
+}
 
 void readWholeFile(const QString &path, std::vector<char> &buffer, bool decrypt,
                    const std::optional<dbf::DatabaseKey> &key)

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +14,20 @@
 
 // Helpers shared by the benchmarks: sample words, the reference read of a table file and timing.
 namespace bench {
+
+// The folder a benchmark writes its tables to: the one given (created when missing, kept
+// afterwards) or a temporary one removed at the end. Says why on `err` when it cannot be had.
+class WorkFolder
+{
+public:
+    WorkFolder(const QString &given, QTextStream &err);
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString &path() const { return m_path; }
+
+private:
+    std::optional<QTemporaryDir> m_temporary;
+    QString m_path;
+};
 
 struct SampleWord
 {

@@ -96,19 +96,10 @@ CategoryTable::Counts fillTable(const QString &path, const L::Category &category
 
 int runRecountBench(const RecountBenchOptions &options, QTextStream &out, QTextStream &err)
 {
-    std::optional<QTemporaryDir> temporary;
-    QString folder = options.folder;
-    if (folder.isEmpty()) {
-        temporary.emplace();
-        if (!temporary->isValid()) {
-            err << "cannot create a temporary folder: " << temporary->errorString() << Qt::endl;
-            return 2;
-        }
-        folder = temporary->path();
-    } else if (!QDir().mkpath(folder)) {
-        err << "cannot create the folder " << folder << Qt::endl;
+    WorkFolder work(options.folder, err);
+    if (!work.isValid())
         return 2;
-    }
+    const QString folder = work.path();
 
     Session session;
     session.userDataFolder = folder;

@@ -231,19 +231,10 @@ struct Variant
 
 int runTableBench(const TableBenchOptions &options, QTextStream &out, QTextStream &err)
 {
-    std::optional<QTemporaryDir> temporary;
-    QString folder = options.folder;
-    if (folder.isEmpty()) {
-        temporary.emplace();
-        if (!temporary->isValid()) {
-            err << "cannot create a temporary folder: " << temporary->errorString() << Qt::endl;
-            return 2;
-        }
-        folder = temporary->path();
-    } else if (!QDir().mkpath(folder)) {
-        err << "cannot create the folder " << folder << Qt::endl;
+    WorkFolder work(options.folder, err);
+    if (!work.isValid())
         return 2;
-    }
+    const QString folder = work.path();
 
     const DatabaseKey key = DatabaseKey::fromText(DatabaseKey::defaultText());
     const std::vector<Variant> variants = {
