@@ -33,4 +33,52 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Run it under a virtual display instead:  xvfb-run ./run.sh"
   exit 0
 fi
-exec demo/English/glossarion "$@"
+# The demo's vendor folder (language packages) is served on 127.0.0.1 for as long as Glossarion
+# runs, and the installation's install area points at it, so "Download Now" really downloads.
+server_log=$(mktemp)
+python3 -u -c '
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+' demo/vendor >"$server_log" 2>/dev/null &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(head -n 1 "$server_log" 2>/dev/null || true)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+if [ -z "$port" ]; then
+  echo "The demo's package server did not start; languages cannot be downloaded in this run." >&2
+else
+  # The install area is a machine value: key InstallArea of [Software\GlossarionML Full].
+  python3 - "demo/machine.ini" "http://127.0.0.1:$port/" <<'PY'
+import sys
+path, address = sys.argv[1], sys.argv[2]
+section = "software\\glossarionml full"
+try:
+    lines = open(path, encoding="utf-8").read().splitlines()
+except FileNotFoundError:
+    lines = []
+out, current, found = [], None, False
+for line in lines:
+    text = line.strip()
+    if text.startswith("[") and text.endswith("]"):
+        current = text[1:-1].strip().lower()
+        out.append(line)
+        if current == section and not found:
+            out.append("InstallArea=" + address)
+            found = True
+        continue
+    if current == section and text.split("=", 1)[0].strip().lower() == "installarea":
+        continue
+    out.append(line)
+if not found:
+    out += ["[Software\\GlossarionML Full]", "InstallArea=" + address]
+open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
+PY
+fi
+demo/English/glossarion "$@"

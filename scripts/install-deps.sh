@@ -11,12 +11,18 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-multimedia-dev
   # libraries
   libsodium-dev libzip-dev zipcmp zipmerge ziptool
+  # sound: decoding and MP3 encoding (libsndfile pulls mpg123 and LAME), the mixer (libpulse)
+  libsndfile1-dev libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
+  # a private sound server with a null output and a sine input for the audio tests
+  pulseaudio pulseaudio-utils
   # fonts for Chinese, Arabic and Greek text
   fonts-wqy-microhei fonts-dejavu-core
   # demo installation builder: speech, MP3 encoding, sounds, pictures of the words
   espeak-ng lame sox fonts-noto-color-emoji
+  # run.sh: serves the demo's language packages on 127.0.0.1
+  python3
 )
 
 missing=()

@@ -1,18 +1,13 @@
 #include "AppWindows.h"
 
-#include "CaseBlindPath.h"
-#include "DbfError.h"
 #include "DialogService.h"
 #include "FrmMenu.h"
-#include "LanguageList.h"
-#include "LanguageNames.h"
 #include "Session.h"
 #include "StartUp.h"
 #include "SystemFacts.h"
+#include "frmLanguages.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -48,69 +43,50 @@ void AppWindows::runFirstRunInstallation(Session &session)
     session.dialogAnswer = true; // left without installing: the program ends
 }
 
-QString AppWindows::startLanguage(const Session &session, QString *problem)
-{
-    const QString path
-        = CaseBlindPath::resolve(session.programFolder, QStringLiteral("ads/adla.dbf"));
-    QList<LanguageEntry> languages;
-    try {
-        languages = LanguageList::read(path, session.databaseKey);
-    } catch (const dbf::Error &e) {
-        if (problem)
-            *problem = e.message();
-        return {};
-    }
-    const QString wanted = session
-                               .setting(session.userSection(QStringLiteral("General\\language")),
-                                        QStringLiteral("DefaultLanguage"))
-                               .trimmed();
-    for (const LanguageEntry &entry : languages) {
-        if (!entry.installed
-            || entry.folderName.compare(session.primaryLanguage, Qt::CaseInsensitive) == 0)
-            continue;
-        if (wanted.isEmpty() || entry.folderName.compare(wanted, Qt::CaseInsensitive) == 0)
-            return LanguageNames::properCase(entry.folderName);
-    }
-    if (problem)
-        *problem = wanted.isEmpty()
-            ? QStringLiteral("No language is installed.")
-            : QStringLiteral("The default language %1 is not installed.").arg(wanted);
-    return {};
-}
-
 void AppWindows::showLanguageManager(Session &session)
 {
-    QString problem;
-    const QString language = startLanguage(session, &problem);
-    if (language.isEmpty() || !m_startUp) {
-        notYetAvailable(QStringLiteral("The language manager"), problem);
-        return;
-    }
-    // As the manager does when it loads the default language without showing its list.
-    session.learningLanguage = language;
-    session.learningLanguageTitle = LanguageNames::displayName(language);
-    session.openedFrom = QStringLiteral("install1");
-    session.autoLoadedLanguage = true;
-    const bool makeDefault
-        = session.setting(session.userSection(QStringLiteral("General\\language")),
-                          QStringLiteral("UseDefaultLanguage"))
-        == QLatin1String("1");
-    m_startUp->loadLanguage(language, makeDefault);
+    m_session = &session;
+    // A manager opened earlier is closed by now (it loaded a language or was left); each opening
+    // starts afresh.
+    m_languages.reset();
+    frmLanguages::Services services;
+    services.loadLanguage = [this](const QString &chosen, bool makeDefault) {
+        return m_startUp && m_startUp->loadLanguage(chosen, makeDefault);
+    };
+    m_languages = std::make_unique<frmLanguages>(session, m_dialogs, services);
+    m_languages->start();
 }
 
-void AppWindows::focusLanguageList(Session &) { }
+void AppWindows::focusLanguageList(Session &)
+{
+    if (m_languages)
+        m_languages->focusLanguageList();
+}
 
-void AppWindows::closeLanguageManager(Session &) { }
+void AppWindows::closeLanguageManager(Session &)
+{
+    // The main window follows at once, so this close must not end the program.
+    if (m_languages) {
+        m_languages->setAttribute(Qt::WA_QuitOnClose, false);
+        m_languages->close();
+    }
+}
 
 MenuWindows AppWindows::menuWindows()
 {
-    // Every window the main window opens comes with a later version; until then their entries
+    // The other windows the main window opens come with later versions; until then their entries
     // stay disabled. The timekeeping windows are opened by the main window's panel itself.
-    return {};
+    MenuWindows windows;
+    windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
+        if (m_session)
+            showLanguageManager(*m_session);
+    });
+    return windows;
 }
 
 void AppWindows::showMainWindow(Session &session)
 {
+    m_session = &session;
     if (!m_menu) {
         FrmMenu::Services services = FrmMenu::Services::system();
         services.endProgram = [this](int exitCode) { endProgram(exitCode); };

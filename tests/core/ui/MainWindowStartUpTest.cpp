@@ -1,4 +1,5 @@
-// The program's start: start-up loads the default language and the main window shows it.
+// The program's start: the language manager loads the default language (or the learner loads one)
+// and the main window shows it.
 #include "AppWindows.h"
 #include "CategoryLayout.h"
 #include "FrmMenu.h"
@@ -6,9 +7,11 @@
 #include "MenuFixture.h"
 #include "StartUp.h"
 #include "Table.h"
+#include "frmLanguages.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,7 @@ struct InstalledProgram
         session.saveSetting("Learner\\general", "ShowTips", "0");
         session.saveSetting("Learner\\English-Spanish", "TkEnabled", "0");
         session.saveSetting("Learner\\General", "NoSoundCard", "1");
+        session.saveSetting("Learner\\general", "Tip1", "1");
     }
 
     Installation installation;
@@ -79,8 +83,18 @@ TEST(MainWindowStartUpTest, TheDefaultLanguageOpensTheMainWindow)
         InstalledProgram program;
         program.session.saveSetting("Learner\\General\\language", "DefaultLanguage",
                                     defaultLanguage);
+        program.session.saveSetting("Learner\\General\\language", "UseDefaultLanguage", "1");
         program.windows.setStartUp(&program.startUp);
         ASSERT_TRUE(program.startUp.run(program.installation.programFolder()));
+        if (defaultLanguage.isEmpty()) {
+            // Without a default language the manager lists the languages; Load Test loads the
+            // one installed.
+            ASSERT_TRUE(program.windows.languageManager());
+            EXPECT_FALSE(program.windows.mainWindow());
+            auto *load = program.windows.languageManager()->findChild<QPushButton *>("cmdContinue");
+            ASSERT_TRUE(load);
+            load->click();
+        }
 
         FrmMenu *menu = program.windows.mainWindow();
         ASSERT_TRUE(menu);
@@ -101,16 +115,16 @@ TEST(MainWindowStartUpTest, TheDefaultLanguageOpensTheMainWindow)
     }
 }
 
-TEST(MainWindowStartUpTest, WithoutAnInstalledDefaultLanguageTheLearnerIsTold)
+TEST(MainWindowStartUpTest, WithoutAnInstalledDefaultLanguageTheManagerShowsItsList)
 {
     InstalledProgram program;
     program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "French");
+    program.session.saveSetting("Learner\\General\\language", "UseDefaultLanguage", "1");
     program.windows.setStartUp(&program.startUp);
     ASSERT_TRUE(program.startUp.run(program.installation.programFolder()));
     EXPECT_FALSE(program.windows.mainWindow());
-    ASSERT_EQ(program.dialogs.shown.size(), 1);
-    EXPECT_TRUE(program.dialogs.shown.first().text.startsWith(
-        "The language manager is not part of this version of Glossarion yet."));
-    EXPECT_TRUE(program.dialogs.shown.first().text.contains("French is not installed"));
-    EXPECT_TRUE(program.windows.endRequested());
+    ASSERT_TRUE(program.windows.languageManager());
+    EXPECT_TRUE(program.windows.languageManager()->isVisible());
+    EXPECT_TRUE(program.dialogs.shown.isEmpty());
+    EXPECT_FALSE(program.windows.endRequested());
 }

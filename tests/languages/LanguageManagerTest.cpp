@@ -1,0 +1,490 @@
+// The language manager in the program: start-up shows it (or loads the default language), it
+// downloads and installs a language from a server on 127.0.0.1, and hands over to the main window
+// and back.
+#include "AppWindows.h"
+#include "FrmMenu.h"
+#include "InstallationFixture.h"
+#include "LanguageList.h"
+#include "LoopbackServer.h"
+#include "PackageFixture.h"
+#include "StartUp.h"
+#include "Table.h"
+#include "TestFiles.h"
+#include "frmLanguages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const dbf::DatabaseKey Key = dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText());
+
+QStringList items(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+QStringList lines(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// An installed program with Spanish installed and French, German and Italian listed; the
+// vendor's folder with the German package is served on 127.0.0.1 and is the install area.
+struct Program
+{
+    Program()
+        : server(installation.root() + QStringLiteral("/vendor"))
+        , oldTemp(qgetenv("TMPDIR"))
+    {
+        const QString program = installation.programFolder();
+        {
+            dbf::Table adla = dbf::Table::create(program + "/ads/adla.dbf",
+                                                 { { "LANGUAGE", 'C', 40 },
+                                                   { "UNPACKED", 'I', 4 },
+                                                   { "SPARE3", 'C', 10 },
+                                                   { "SPARE4", 'C', 10 },
+                                                   { "SPARE5", 'C', 10 },
+                                                   { "INSTALLED", 'I', 4 },
+                                                   { "UNPACKED2", 'I', 4 },
+                                                   { "ORDER", 'C', 10 } },
+                                                 Key);
+            for (const auto &[language, installed] :
+                 { std::pair { "English", 1 }, std::pair { "Chineses", 0 },
+                   std::pair { "French", 0 }, std::pair { "German", 0 }, std::pair { "Italian", 0 },
+                   std::pair { "Spanish", 1 } }) {
+                adla.appendStart();
+                adla.field(1).assign(QLatin1String(language));
+                adla.field(6).assignNumber(installed);
+                adla.append();
+            }
+        }
+        writeCategoryTables(program + "/Spanish/db", "Spanish");
+        TestFiles::write(program + "/install/sizes.txt",
+                         "[Main]\r\nVersion=Full\r\n[sizes]\r\nchinesesinstall.zip=9\r\n"
+                         "Frenchinstall.zip=3\r\n"
+                         "Germaninstall.zip=2\r\nSpanishinstall.zip=4\r\n");
+        QDir().mkpath(vendor());
+        writePackage(vendor() + "/Germaninstall.zip", "German");
+        QDir().mkpath(temp());
+        qputenv("TMPDIR", QFile::encodeName(temp()));
+
+        installation.prepare(session);
+        session.settingsApp = QStringLiteral("GlossarionML-English");
+        session.saveMachineValue("InstallArea", server.address());
+        session.saveMachineValue("English\\Updates", "0");
+        for (const char *tip : { "Tip1", "Tip2", "Tip3" })
+            session.saveSetting("Learner\\general", tip, "1");
+        session.saveSetting("Learner\\general", "ShowTips", "0");
+        session.saveSetting("Learner\\General", "NoSoundCard", "1");
+        for (const char *pair : { "Learner\\English-Spanish", "Learner\\English-German" })
+            session.saveSetting(pair, "TkEnabled", "0");
+        windows.setStartUp(&startUp);
+    }
+    ~Program() { qputenv("TMPDIR", oldTemp); }
+
+    QString vendor() const { return installation.root() + "/vendor/Full/english"; }
+    QString temp() const { return installation.root() + "/tmp"; }
+    // Files of the package download left in the temporary folder.
+    QStringList downloadLeftOvers() const
+    {
+        return QDir(temp()).entryList({ "Germaninstall*" }, QDir::Files | QDir::Hidden);
+    }
+
+    bool run() { return startUp.run(installation.programFolder()); }
+    frmLanguages *manager() const { return own ? own : windows.languageManager(); }
+    template<typename T> T *control(const char *name) const
+    {
+        T *widget = manager() ? manager()->findChild<T *>(QLatin1String(name)) : nullptr;
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    // The Install button of a language's row.
+    QPushButton *installButton(const QString &title) const
+    {
+        auto *grid = control<QTableWidget>("flx1");
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (grid->item(row, 1)->text() == title)
+                return qobject_cast<QPushButton *>(grid->cellWidget(row, 2));
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return nullptr;
+    }
+    int row(const QString &title) const
+    {
+        auto *grid = control<QTableWidget>("flx1");
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 1)->text() == title)
+                return r;
+        return -1;
+    }
+    // Presses Install on the language's row and then the download button; waits for the end.
+    bool install(const QString &title)
+    {
+        QPushButton *button = installButton(title);
+        if (!button)
+            return false;
+        button->click();
+        bool ended = false;
+        bool installed = false;
+        QObject context;
+        QObject::connect(manager(), &frmLanguages::installEnded, &context, [&](bool ok) {
+            ended = true;
+            installed = ok;
+        });
+        control<QPushButton>("cmdDownload")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+        return installed;
+    }
+    LanguageEntry record(const QString &language) const
+    {
+        for (const LanguageEntry &entry :
+             LanguageList::read(installation.programFolder() + "/ads/adla.dbf", Key))
+            if (entry.folderName == language)
+                return entry;
+        return {};
+    }
+
+    frmLanguages *own = nullptr; // a manager of the test's own instead of the program's
+    Installation installation;
+    LoopbackServer server;
+    QByteArray oldTemp;
+    Session session;
+    ScriptedDialogs dialogs;
+    AppWindows windows { dialogs };
+    StartUp startUp { session, dialogs, windows };
+};
+
+} // namespace
+
+TEST(LanguageManagerTest, TheListShowsLanguagesTheirStateAndSizes)
+{
+    Program program;
+    // Italian has no size; French is installed by the machine value alone.
+    program.session.saveMachineValue("English\\French", "1");
+    ASSERT_TRUE(program.run());
+    frmLanguages *manager = program.manager();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(manager->isVisible());
+    EXPECT_EQ(manager->windowTitle(), QStringLiteral("Glossarion Language Manager"));
+    auto *grid = program.control<QTableWidget>("flx1");
+    ASSERT_EQ(grid->rowCount(), 5); // the primary language is not listed
+    EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->currentText(), "French");
+    EXPECT_EQ(items(program.control<QComboBox>("cmbLanguage")),
+              (QStringList { "French", "English-Spanish" }));
+    EXPECT_TRUE(program.record("French").installed);
+
+    struct Row
+    {
+        const char *title;
+        bool installed;
+        const char *size;
+        bool installable;
+    };
+    for (const Row &r :
+         { Row { "Chinese (Simplified)", false, "9 MB", true }, Row { "French", true, "", false },
+           Row { "German", false, "2 MB", true }, Row { "Italian", false, "Coming Soon", false },
+           Row { "Spanish", true, "", false } }) {
+        SCOPED_TRACE(r.title);
+        const int row = program.row(r.title);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(grid->item(row, 2)->data(Qt::UserRole).toBool(), r.installed);
+        EXPECT_EQ(grid->item(row, 3)->text(), QLatin1String(r.size));
+        QPushButton *button = program.installButton(r.title);
+        EXPECT_EQ(button && button->isVisible() && button->isEnabled(), r.installable);
+    }
+    EXPECT_FALSE(program.control<QPushButton>("cmdManualDownload")->isVisible());
+    EXPECT_FALSE(program.control<QPushButton>("cmdDownload")->isEnabled());
+    EXPECT_FALSE(program.windows.mainWindow());
+}
+
+TEST(LanguageManagerTest, DownloadInstallAndLoadAndBackThroughTheMainWindow)
+{
+    Program program;
+    program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "Spanish");
+    ASSERT_TRUE(program.run());
+    ASSERT_TRUE(program.manager());
+    EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->currentText(), "English-Spanish");
+
+    // Load Test opens the main window with Spanish.
+    program.control<QPushButton>("cmdContinue")->click();
+    FrmMenu *menu = program.windows.mainWindow();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->laidOut(); }));
+    EXPECT_FALSE(program.manager()->isVisible());
+    EXPECT_EQ(program.session.learningLanguage, "Spanish");
+
+    // The main window's command brings the manager back.
+    QAction *command = menu->findChild<QAction *>("mnuLanguageManager");
+    ASSERT_TRUE(command);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    ASSERT_TRUE(program.manager());
+    EXPECT_TRUE(program.manager()->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(program.manager()->findChild<QAction *>("mnuUninstall")->isVisible());
+
+    ASSERT_TRUE(program.install("German"));
+    EXPECT_EQ(program.server.requests, QStringList { "/Full/english/Germaninstall.zip" });
+    EXPECT_EQ(lines(program.control<QListWidget>("lstProgress")),
+              (QStringList { "...Downloading setup file - Please wait", "... Download Complete",
+                             "... Unpacking files", "... Installation Complete" }));
+    auto *combo = program.control<QComboBox>("cmbLanguage");
+    EXPECT_EQ(combo->currentText(), "German");
+    const LanguageEntry german = program.record("German");
+    EXPECT_TRUE(german.installed);
+    EXPECT_TRUE(german.unpackStarted);
+    const QString program_ = program.installation.programFolder();
+    EXPECT_TRUE(QFile::exists(program_ + "/German/db/food.dbf"));
+    EXPECT_TRUE(QFile::exists(program_ + "/German/ads/adopt.txt"));
+    EXPECT_TRUE(QFile::exists(program.installation.root() + "/audio/German/food/f1.mp3"));
+    EXPECT_FALSE(program.installButton("German"));
+    EXPECT_TRUE(program.downloadLeftOvers().isEmpty()); // the download is not left behind
+
+    // Load Test with German: the main window shows German.
+    program.control<QPushButton>("cmdContinue")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible() && menu->laidOut(); }));
+    EXPECT_EQ(program.session.learningLanguage, "German");
+    EXPECT_TRUE(menu->windowTitle().startsWith("Glossarion English-German"));
+    EXPECT_TRUE(QFile::exists(program.session.userDataFolder + "/food.dbf"));
+    EXPECT_FALSE(program.windows.endRequested());
+}
+
+TEST(LanguageManagerTest, FailedDownloadsOfferTheManualDownload)
+{
+    struct Case
+    {
+        const char *name;
+        bool removePackage; // 404
+        bool refused;
+        bool truncate;
+        bool corrupt; // the server sends a damaged package whole
+    };
+    for (const Case &c : { Case { "not found", true, false, false, false },
+                           Case { "refused connection", false, true, false, false },
+                           Case { "cut short in transfer", false, false, true, false },
+                           Case { "damaged package", false, false, false, true } }) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        if (c.removePackage)
+            QFile::remove(program.vendor() + "/Germaninstall.zip");
+        if (c.refused)
+            program.session.saveMachineValue(
+                "InstallArea", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+        program.server.truncate = c.truncate;
+        if (c.corrupt) {
+            const QByteArray whole = TestFiles::read(program.vendor() + "/Germaninstall.zip");
+            TestFiles::write(program.vendor() + "/Germaninstall.zip", whole.left(whole.size() / 2));
+        }
+        ASSERT_TRUE(program.run());
+        EXPECT_FALSE(program.install("German"));
+        const QStringList shown = lines(program.control<QListWidget>("lstProgress"));
+        EXPECT_EQ(shown.mid(shown.size() - 4),
+                  (QStringList { "...Unable to connect to Glossarion server",
+                                 "... Please check your internet connection or",
+                                 "... try a manual download by clicking the button below",
+                                 "... Hit F1 for more help" }));
+        EXPECT_EQ(shown.contains("Unable to unpack download"), c.corrupt);
+        EXPECT_TRUE(program.control<QPushButton>("cmdManualDownload")->isVisible());
+        EXPECT_FALSE(program.record("German").installed);
+        EXPECT_EQ(items(program.control<QComboBox>("cmbLanguage")),
+                  QStringList { "English-Spanish" });
+        EXPECT_TRUE(program.installButton("German")->isVisible());
+        EXPECT_FALSE(program.manager()->installStarted());
+        // Nothing kept that a later attempt would take for a downloaded package.
+        EXPECT_FALSE(
+            QFile::exists(program.installation.programFolder() + "/install/Full/German.zip"));
+        EXPECT_TRUE(program.downloadLeftOvers().isEmpty());
+
+        // Once the server serves the package, the same window installs it.
+        if (c.removePackage || c.corrupt)
+            writePackage(program.vendor() + "/Germaninstall.zip", "German");
+        program.server.truncate = false;
+        program.session.saveMachineValue("InstallArea", program.server.address());
+        EXPECT_TRUE(program.install("German"));
+        EXPECT_TRUE(program.record("German").installed);
+    }
+}
+
+TEST(LanguageManagerTest, APackageAlreadyPresentIsInstalledWithoutDownload)
+{
+    Program program;
+    // A first install keeps German.zip in install/Full; the module is then lost.
+    ASSERT_TRUE(program.run());
+    ASSERT_TRUE(program.install("German"));
+    const QString module = program.installation.programFolder() + "/German";
+    QDir(module).removeRecursively();
+    program.session.saveMachineValue("English\\German", "0");
+    {
+        dbf::Table adla(program.installation.programFolder() + "/ads/adla.dbf",
+                        dbf::OpenMode::ReadWrite, Key);
+        ASSERT_TRUE(adla.go(program.record("German").recordNumber));
+        adla.field(6).assignNumber(0);
+    }
+    program.server.requests.clear();
+    program.windows.closeLanguageManager(program.session);
+    program.session.openedFrom = "menu";
+    program.windows.showLanguageManager(program.session);
+
+    ASSERT_TRUE(program.installButton("German"));
+    program.installButton("German")->click();
+    EXPECT_EQ(program.control<QPushButton>("cmdDownload")->text(), "Continue Installation");
+    EXPECT_EQ(
+        lines(program.control<QListWidget>("lstProgress")),
+        (QStringList { ". Setup file already downloaded", ".. Click button above to continue" }));
+    ASSERT_TRUE(program.install("German"));
+    EXPECT_TRUE(program.server.requests.isEmpty());
+    EXPECT_TRUE(QFile::exists(module + "/db/food.dbf"));
+    EXPECT_TRUE(program.record("German").installed);
+}
+
+TEST(LanguageManagerTest, BrokenPackagesLeaveTheLanguageNotInstalled)
+{
+    struct Case
+    {
+        const char *name;
+        PackageOptions options;
+        const char *line;
+    };
+    for (const Case &c :
+         { Case { "no word files",
+                  { false, {} },
+                  "Unable to unpack word files. Please contact Glossarion support" },
+           Case { "an entry leaving the folder",
+                  { true, "package" },
+                  "Unable to unpack download" } }) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        writePackage(program.vendor() + "/Germaninstall.zip", "German", c.options);
+        ASSERT_TRUE(program.run());
+        EXPECT_FALSE(program.install("German"));
+        EXPECT_TRUE(lines(program.control<QListWidget>("lstProgress")).contains(c.line));
+        EXPECT_FALSE(program.record("German").installed);
+        EXPECT_FALSE(program.manager()->installStarted());
+        EXPECT_EQ(items(program.control<QComboBox>("cmbLanguage")),
+                  QStringList { "English-Spanish" });
+        EXPECT_FALSE(QFile::exists(program.installation.programFolder() + "/German/db/food.dbf"));
+        QDirIterator it(program.installation.root(), { "escaped.txt" }, QDir::Files,
+                        QDirIterator::Subdirectories);
+        EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+    }
+}
+
+TEST(LanguageManagerTest, AutoloadLoadsTheDefaultLanguageExceptOnTheFirstRun)
+{
+    for (const bool firstRun : { false, true }) {
+        SCOPED_TRACE(firstRun ? "first run" : "installed before");
+        Program program;
+        program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "spanish");
+        program.session.saveSetting("Learner\\General\\language", "UseDefaultLanguage", "1");
+        if (firstRun) {
+            // As after the first-run installation: start-up shows the manager with firstRun set.
+            program.session.programFolder = program.installation.programFolder();
+            program.session.programParent = program.installation.root();
+            program.session.userName = "Learner";
+            program.session.primaryLanguage = "English";
+            program.session.firstRun = true;
+            program.windows.showLanguageManager(program.session);
+        } else {
+            ASSERT_TRUE(program.run());
+        }
+        if (!firstRun) {
+            ASSERT_TRUE(program.windows.mainWindow());
+            EXPECT_TRUE(program.windows.mainWindow()->isVisible());
+            EXPECT_FALSE(program.manager()->isVisible());
+            EXPECT_EQ(program.session.learningLanguage, "Spanish");
+            EXPECT_TRUE(program.session.autoLoadedLanguage);
+            continue;
+        }
+        EXPECT_FALSE(program.windows.mainWindow());
+        EXPECT_TRUE(program.manager()->isVisible());
+        EXPECT_FALSE(program.control<QCheckBox>("chkDefault")->isChecked());
+        // Exit saves the box and ends the first run.
+        program.control<QPushButton>("cmdExit")->click();
+        EXPECT_FALSE(program.session.firstRun);
+        EXPECT_EQ(program.session.setting("Learner\\General\\language", "UseDefaultLanguage"), "0");
+    }
+}
+
+TEST(LanguageManagerTest, ChineseTakesAChineseFontOrDownloadsOne)
+{
+    for (const bool fontPresent : { true, false }) {
+        SCOPED_TRACE(fontPresent ? "font present" : "no Chinese font");
+        Program program;
+        writePackage(program.vendor() + "/Chinesesinstall.zip", "Chineses");
+        TestFiles::write(program.installation.root() + "/vendor/fonts/Simsun.ttf", "font data");
+        program.session.saveMachineValue("ChineseFontFile",
+                                         program.server.address() + "fonts/Simsun.ttf");
+        ASSERT_TRUE(program.run());
+        program.windows.closeLanguageManager(program.session);
+
+        frmLanguages::Services services;
+        services.chineseFont = [&](QString &family) {
+            family = QStringLiteral("Noto Sans CJK SC");
+            return fontPresent;
+        };
+        services.fontFolder = program.installation.root() + "/home/fonts";
+        QStringList added;
+        services.fontAdded = [&](const QString &file) { added << file; };
+        frmLanguages manager(program.session, program.dialogs, services);
+        program.own = &manager;
+        program.session.openedFrom = "menu";
+        manager.start();
+
+        ASSERT_TRUE(program.install("Chinese (Simplified)"));
+        EXPECT_TRUE(program.record("Chineses").installed);
+        EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->currentText(), "Chinese (Simplified)");
+        const QStringList shown = lines(program.control<QListWidget>("lstProgress"));
+        EXPECT_EQ(shown.contains("... Downloading Chinese Font"), !fontPresent);
+        EXPECT_EQ(program.session.machineValue("ChineseFont"),
+                  fontPresent ? "Noto Sans CJK SC" : "Simsun");
+        QStringList boxes;
+        for (const ScriptedDialogs::Shown &box : program.dialogs.shown)
+            boxes << box.title;
+        EXPECT_EQ(boxes.contains("Font Installed"), !fontPresent);
+        if (fontPresent) {
+            EXPECT_FALSE(program.server.requests.contains("/fonts/Simsun.ttf"));
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 10000));
+        EXPECT_EQ(added, QStringList { services.fontFolder + "/Simsun.ttf" });
+        EXPECT_EQ(TestFiles::read(services.fontFolder + "/Simsun.ttf"), QByteArray("font data"));
+    }
+}
+
+TEST(LanguageManagerTest, ADesktopProxyIsPointedOut)
+{
+    const QByteArray old = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://proxy.example:3128");
+    Program program;
+    program.session.saveSetting("Learner\\general", "ProxyWarned", "1");
+    const bool ran = program.run();
+    qputenv("http_proxy", old);
+    ASSERT_TRUE(ran);
+    auto *notice = program.control<QLabel>("lblProxy");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(
+        "You appear to be behind a proxy server which may cause problems downloading here. If "
+        "this is the case you can also download and install languages manually from "
+        "https://www.glossarion.example/languages/download\n\nHit F1 for more help"));
+    EXPECT_EQ(program.session.setting("Learner\\general", "ProxyWarned"), QString());
+    // Installing hides it.
+    ASSERT_TRUE(program.installButton("German"));
+    program.installButton("German")->click();
+    EXPECT_FALSE(notice->isVisible());
+}

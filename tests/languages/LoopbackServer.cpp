@@ -1,0 +1,66 @@
+#include "LoopbackServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+
+LoopbackServer::LoopbackServer(QString folder)
+    : m_folder(std::move(folder))
+{
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+QString LoopbackServer::address() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port());
+}
+
+void LoopbackServer::answer(QTcpSocket *socket)
+{
+    QByteArray &request = m_pending[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n"))
+        return;
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    m_pending.remove(socket);
+    const QString path = words.size() > 1
+        ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
+        : QString();
+    requests << path;
+    if (silent)
+        return;
+    if (path.startsWith(QLatin1String("/moved/"))) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.mid(6).toUtf8()
+                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    QFile file(m_folder + path);
+    if (path.contains(QLatin1String("..")) || !file.open(QIODevice::ReadOnly)) {
+        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\n"
+                      "not found");
+        socket->disconnectFromHost();
+        return;
+    }
+    const QByteArray body = file.readAll();
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+    socket->write(truncate ? body.left(body.size() / 2) : body);
+    socket->disconnectFromHost();
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
