@@ -1,6 +1,7 @@
 #include "InstallAddresses.h"
 
 #include "Session.h"
+#include "WebAddresses.h"
 
 namespace InstallAddresses {
 
@@ -8,13 +9,7 @@ namespace {
 
 QString valueOr(const Session &session, const char *name, const char *fallback)
 {
-    const QString value = session.machineValue(QString::fromLatin1(name)).trimmed();
-    const QUrl url(value, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!value.isEmpty() && url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        return value;
-    return QString::fromLatin1(fallback);
+    return WebAddresses::address(session, QString::fromLatin1(name), QString::fromLatin1(fallback));
 }
 
 } // namespace

@@ -6,17 +6,22 @@
 
 namespace WebAddresses {
 
-namespace {
-
-QString valueOr(const Session &session, const char *name, const char *fallback)
+QString address(const Session &session, const QString &name, const QString &fallback)
 {
-    const QString value = session.machineValue(QString::fromLatin1(name)).trimmed();
+    const QString value = session.machineValue(name).trimmed();
     const QUrl url(value, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!value.isEmpty() && url.isValid() && !url.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
         return value;
-    return QString::fromLatin1(fallback);
+    return fallback;
+}
+
+namespace {
+
+QString valueOr(const Session &session, const char *name, const char *fallback)
+{
+    return address(session, QString::fromLatin1(name), QString::fromLatin1(fallback));
 }
 
 } // namespace

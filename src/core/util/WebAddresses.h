@@ -9,6 +9,9 @@ struct Session;
 // that is not an absolute http or https address is ignored in favour of the default.
 namespace WebAddresses {
 
+// The machine value `name` when it is an absolute http or https address, else `fallback`.
+QString address(const Session &session, const QString &name, const QString &fallback);
+
 QString site(const Session &session);
 QString tutorials(const Session &session);
 QString fontPage(const Session &session);
