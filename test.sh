@@ -18,6 +18,10 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests"
+# A private sound server with a null output and a sine input for the audio tests, stopped on exit.
+pulse_dir=$(mktemp -d "${TMPDIR:-/tmp}/glossarion-pulse.XXXXXX")
+trap './scripts/pulse-test-server.sh stop "$pulse_dir"' EXIT
+eval "$(./scripts/pulse-test-server.sh start "$pulse_dir")"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 [ "$quick" = 1 ] && exit 0

@@ -1,3 +1,4 @@
+#include "AudioBench.h"
 #include "RecountBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
@@ -21,7 +22,9 @@ int main(int argc, char *argv[])
         "recount: builds the 18 encrypted category tables of a learner and times the main\n"
         "window's recount of them against reading and decrypting the same files.\n\n"
         "startup <root>: times the start of glossarion from an installation under <root> for a\n"
-        "prepared learner until its main window is shown, against a bare Qt window."));
+        "prepared learner until its main window is shown, against a bare Qt window.\n\n"
+        "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
+        "the first samples handed to the output."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -59,10 +62,15 @@ int main(int argc, char *argv[])
         }
     }
 #endif
+#ifdef GLOSSARION_AUDIO_BENCH
+    if (args == QStringList { QStringLiteral("audio") })
+        return bench::runAudioBench(out, err);
+#endif
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
-               "       glossarion-bench startup <root> [--rounds N]"
+               "       glossarion-bench startup <root> [--rounds N]\n"
+               "       glossarion-bench audio"
             << Qt::endl;
         return 2;
     }

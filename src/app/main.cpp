@@ -4,6 +4,7 @@
 #include "QtDialogs.h"
 #include "Session.h"
 #include "StartUp.h"
+#include "SystemAudio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossarion"));
     QApplication::setApplicationVersion(QStringLiteral(GLOSSARION_VERSION));
+    SystemAudio audio; // the system's sound output for every window's player
 
     Session session;
     QtDialogs dialogs;

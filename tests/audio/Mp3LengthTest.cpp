@@ -163,6 +163,36 @@ TEST(Mp3SyncTest, OnlyLayerThreeAndTwoSyncBytesStartAHeader)
     }
 }
 
+TEST(Mp3SizeTest, SizeDividedByBytesPerMillisecondTruncatedAndAtLeastOne)
+{
+    // A header at the start of the file, then zero bytes up to the size.
+    TempDir dir;
+    const struct
+    {
+        int size;
+        unsigned char bitrateByte;
+        int expected;
+    } cases[] = {
+        { 160000, 0x90, 10 }, // 128 kbit/s: 16 bytes a millisecond
+        { 8000, 0x90, 1 }, // half a second: never 0
+        { 100000, 0x50, 12 }, // 64 kbit/s: 12.5 seconds, truncated
+        { 3000, 0x00, 1 }, // 24 kbit/s: exactly one second
+        { 2999, 0x00, 1 },    { 1280000, 0xE0, 32 }, // 320 kbit/s
+    };
+    for (const auto &c : cases) {
+        QByteArray data(c.size, '\0');
+        data[0] = char(0xFF);
+        data[1] = char(0xFB);
+        data[2] = char(c.bitrateByte);
+        const QString path = dir.file(QStringLiteral("size_%1.mp3").arg(c.size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        EXPECT_EQ(mp3Seconds(path), c.expected) << c.size << " bytes";
+    }
+}
+
 TEST(Mp3PathTest, EmptyPathIsZeroAndAMissingFileOne)
 {
     TempDir dir;

@@ -1,5 +1,7 @@
 #include "AppWindows.h"
 
+#include "MicrophoneSetup.h"
+
 #include "DialogService.h"
 #include "FrmMenu.h"
 #include "Session.h"
@@ -31,10 +33,9 @@ bool AppWindows::soundOutputPresent()
     return SystemFacts::soundDevicePresent();
 }
 
-void AppWindows::detectMicrophone(Session &)
+void AppWindows::detectMicrophone(Session &session)
 {
-    // The recording device is chosen by the microphone windows, which this version lacks; the
-    // system record keeps device 0 until then.
+    MicrophoneSetup::chooseAtStartUp(session, m_dialogs);
 }
 
 void AppWindows::runFirstRunInstallation(Session &session)

@@ -1,8 +1,8 @@
 #include "SystemFacts.h"
 
+#include "AudioPlayer.h"
+
 #include <QApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QScreen>
 #include <QWidget>
 
@@ -10,7 +10,7 @@ namespace SystemFacts {
 
 bool soundDevicePresent()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return AudioPlayer::shared().hasSoundDevice();
 }
 
 bool screenWideEnough()

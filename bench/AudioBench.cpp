@@ -1,0 +1,103 @@
+#include "AudioBench.h"
+
+#include "AudioPlayer.h"
+#include "BenchSupport.h"
+#include "QtAudioBackend.h"
+#include "RecordingFile.h"
+
+#include <QAudioDevice>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int Plays = 50;
+constexpr int SampleRate = 22050;
+
+// A one-second 440 Hz tone as a constant-bitrate MP3, like the program's word audio.
+bool writeTone(const QString &path, QTextStream &err)
+{
+    QString why;
+    std::unique_ptr<RecordingFile> file = RecordingFile::create(path, SampleRate, &why);
+    std::vector<qint16> samples(SampleRate);
+    for (int i = 0; i < SampleRate; ++i)
+        samples[std::size_t(i)]
+            = qint16(std::lround(16000 * std::sin(2 * M_PI * 440 * i / SampleRate)));
+    if (!file || !file->write(samples.data(), SampleRate) || !file->commit(&why)) {
+        err << "cannot write the test sound: " << why << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The value below which the given share of the sorted values lie.
+double percentile(const std::vector<double> &sorted, double share)
+{
+    const std::size_t rank = std::size_t(std::ceil(share * double(sorted.size())));
+    return sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+} // namespace
+
+int runAudioBench(QTextStream &out, QTextStream &err)
+{
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        err << "no sound output device; start a server with scripts/pulse-test-server.sh"
+            << Qt::endl;
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one-second.mp3"));
+    if (!dir.isValid() || !writeTone(path, err))
+        return 1;
+
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> startedAt { -1 };
+    QSemaphore started;
+    auto backend = std::make_unique<QtAudioBackend>();
+    backend->setStartObserver([&](AudioChannel channel) {
+        if (channel == AudioChannel::Quick) {
+            startedAt = clock.nsecsElapsed();
+            started.release();
+        }
+    });
+    AudioPlayer player(std::move(backend));
+
+    // One play first to open the connection to the server; it is not counted.
+    std::vector<double> ms;
+    for (int play = 0; play <= Plays; ++play) {
+        const qint64 calledAt = clock.nsecsElapsed();
+        if (player.playQuick(path) != AudioPlayer::Played::Started
+            || !started.tryAcquire(1, 2000)) {
+            err << "play " << play << " did not start" << Qt::endl;
+            return 1;
+        }
+        if (play > 0)
+            ms.push_back(double(startedAt - calledAt) / 1e6);
+        QThread::msleep(40); // let it sound a little before the next one replaces it
+    }
+    player.stopAll();
+
+    std::sort(ms.begin(), ms.end());
+    out << "output device: " << QMediaDevices::defaultAudioOutput().description() << Qt::endl;
+    out << "plays: " << Plays << " of a 1 s MP3 (22,050 Hz mono, 128 kbit/s)" << Qt::endl;
+    out << "quick_latency_ms_min: " << twoDecimals(ms.front()) << Qt::endl;
+    out << "quick_latency_ms_p50: " << twoDecimals(percentile(ms, 0.5)) << Qt::endl;
+    out << "quick_latency_ms_p95: " << twoDecimals(percentile(ms, 0.95)) << Qt::endl;
+    out << "quick_latency_ms_max: " << twoDecimals(ms.back()) << Qt::endl;
+    return 0;
+}
+
+} // namespace bench

@@ -1,0 +1,71 @@
+#include "AudioPaths.h"
+
+#include "CaseBlindPath.h"
+#include "Session.h"
+
+namespace AudioPaths {
+
+QString stockPrefix(const QString &categoryTag)
+{
+    static const struct
+    {
+        const char *tag;
+        const char *prefix;
+    } prefixes[] = {
+        { "home", "h" },         { "clothes", "s" },    { "countries", "c" },
+        { "firstphrases", "p" }, { "food", "f" },       { "gettingstarted", "g" },
+        { "misc 1", "ma" },      { "misc 2", "mb" },    { "misc 3", "mc" },
+        { "numbers", "n" },      { "body", "b" },       { "thetime", "t" },
+        { "verbs", "v" },        { "verbsusage", "u" },
+    };
+    const QString tag = categoryTag.toLower();
+    for (const auto &entry : prefixes)
+        if (tag == QLatin1String(entry.tag))
+            return QString::fromLatin1(entry.prefix);
+    return {};
+}
+
+QString stockAudio(const Session &session, const QString &language, const QString &categoryTag,
+                   int audioNo)
+{
+    return CaseBlindPath::resolve(session.programParent,
+                                  QStringLiteral("audio/%1/%2/%3%4.mp3")
+                                      .arg(language, categoryTag, stockPrefix(categoryTag))
+                                      .arg(audioNo));
+}
+
+QString compareRecording(const Session &session, const QString &categoryTag, int audioNo)
+{
+    return CaseBlindPath::resolve(
+        session.userDataFolder,
+        QStringLiteral("audio/compare/%1/%2.mp3").arg(categoryTag).arg(audioNo));
+}
+
+QString pauseClip(const Session &session, int seconds)
+{
+    return CaseBlindPath::resolve(session.programParent,
+                                  QStringLiteral("audio/misc/%1.mp3").arg(seconds));
+}
+
+QString soundsFolder(const Session &session)
+{
+    return CaseBlindPath::resolve(session.programParent, QStringLiteral("audio/sounds"));
+}
+
+QString feedbackSound(const Session &session, const QString &fileName)
+{
+    return CaseBlindPath::resolve(session.programParent,
+                                  QStringLiteral("audio/sounds/") + fileName);
+}
+
+QString micTestRecording(const Session &session)
+{
+    return CaseBlindPath::resolve(session.programFolder, QStringLiteral("miketest.mp3"));
+}
+
+QString mixerDing(const Session &session)
+{
+    return CaseBlindPath::resolve(session.programFolder, QStringLiteral("ding.wav"));
+}
+
+} // namespace AudioPaths

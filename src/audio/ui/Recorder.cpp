@@ -1,0 +1,140 @@
+#include "Recorder.h"
+
+#include "AudioPlayer.h"
+#include "DialogService.h"
+#include "RecordingFile.h"
+#include "Session.h"
+
+#include <QAudioSource>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
+
+namespace {
+
+const QString RecordTitle = QStringLiteral("Record");
+
+} // namespace
+
+Recorder::Recorder(Session &session, DialogService &dialogs, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_dialogs(dialogs)
+{ }
+
+Recorder::~Recorder()
+{
+    abandon();
+}
+
+QList<QAudioDevice> Recorder::inputDevices()
+{
+    return QMediaDevices::audioInputs();
+}
+
+QStringList Recorder::inputNames()
+{
+    QStringList names;
+    for (const QAudioDevice &device : inputDevices())
+        names << device.description();
+    return names;
+}
+
+QAudioDevice Recorder::inputDevice(int micDevice)
+{
+    const QList<QAudioDevice> devices = inputDevices();
+    if (micDevice >= 0 && micDevice < devices.size())
+        return devices.at(micDevice);
+    return QMediaDevices::defaultAudioInput();
+}
+
+bool Recorder::start(const QString &path)
+{
+    abandon();
+    m_measure = 0;
+    m_path = path;
+    AudioPlayer &audio = AudioPlayer::shared();
+    if (!audio.hasSoundDevice()) {
+        m_session.messageOkOnly = true;
+        m_dialogs.messageWindow(m_session, m_session.text(177));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    audio.stopAll();
+
+    QString why;
+    m_file = RecordingFile::create(path, SampleRate, &why);
+    if (!m_file) {
+        tell(QStringLiteral("Unable to record to ") + QDir::toNativeSeparators(path)
+             + QLatin1Char('\n') + why);
+        return false;
+    }
+    const QAudioDevice device = inputDevice(m_session.micDevice);
+    if (device.isNull()) {
+        abandon();
+        tell(QStringLiteral("Unable to record: no microphone or other sound input was found"));
+        return false;
+    }
+    QAudioFormat format;
+    format.setSampleRate(SampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    m_source = std::make_unique<QAudioSource>(device, format);
+    m_input = m_source->start();
+    if (!m_input || m_source->error() != QAudio::NoError) {
+        abandon();
+        tell(QStringLiteral("Unable to record from ") + device.description());
+        return false;
+    }
+    connect(m_input, &QIODevice::readyRead, this, &Recorder::takeSamples);
+    return true;
+}
+
+void Recorder::takeSamples()
+{
+    if (!m_input || !m_file)
+        return;
+    QByteArray bytes = m_partial + m_input->readAll();
+    const qsizetype whole = bytes.size() - bytes.size() % qsizetype(sizeof(qint16));
+    m_partial = bytes.mid(whole);
+    m_file->write(reinterpret_cast<const qint16 *>(bytes.constData()),
+                  whole / qsizetype(sizeof(qint16)));
+}
+
+bool Recorder::stop()
+{
+    if (!m_source)
+        return false;
+    takeSamples();
+    m_source->stop();
+    m_input = nullptr;
+    m_source.reset();
+    std::unique_ptr<RecordingFile> file = std::move(m_file);
+    QString why;
+    if (!file->commit(&why)) {
+        m_measure = 0;
+        tell(QStringLiteral("Unable to save the recording ") + QDir::toNativeSeparators(m_path)
+             + QLatin1Char('\n') + why);
+        return false;
+    }
+    m_measure = file->measure();
+    return true;
+}
+
+void Recorder::tell(const QString &text)
+{
+    m_dialogs.warning(RecordTitle, text);
+}
+
+void Recorder::abandon()
+{
+    if (m_source) {
+        m_input = nullptr;
+        m_source->stop();
+        m_source.reset();
+    }
+    m_file.reset(); // an uncommitted file removes its temporary file
+    m_partial.clear();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DialogService;
+class QAudioSource;
+class QIODevice;
+class RecordingFile;
+struct Session;
+
+// Records the learner's voice from the chosen input device (session.micDevice, an index into
+// the system's audio inputs) into an MP3 file at 44,100 samples per second, one channel.
+//
+//     Recorder recorder(session, dialogs);
+//     if (recorder.start(path)) { ... recording ... }
+//     ... Stop: if (recorder.stop() && recorder.measure() == 0) { nothing was heard }
+//
+// The recording is written to a temporary file and only becomes `path` when stop() succeeds;
+// a recording that is given up (the recorder is destroyed while recording) or that cannot be
+// written leaves no file. Every problem is told to the learner through the dialog service.
+class Recorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    Recorder(Session &session, DialogService &dialogs, QObject *parent = nullptr);
+    ~Recorder() override;
+
+    // The system's audio inputs in the order micDevice counts them, and their names.
+    static QList<QAudioDevice> inputDevices();
+    static QStringList inputNames();
+    // The input micDevice stands for; the default input when the index is out of range.
+    static QAudioDevice inputDevice(int micDevice);
+
+    // Starts recording into `path`: without an output device shows interface text 177 in the
+    // message window; otherwise creates the folder, deletes an older file of that name, stops
+    // all playback and starts recording. False when recording did not start.
+    bool start(const QString &path);
+
+    // Ends the recording and closes the file. False (after telling the learner) when the file
+    // could not be written; nothing is left at the path then.
+    bool stop();
+
+    bool isRecording() const { return m_source != nullptr; }
+    QString path() const { return m_path; }
+
+    // The measure of the last recording: its peak level, 0 … 1, and 0 when nothing was heard.
+    double measure() const { return m_measure; }
+
+    static constexpr int SampleRate = 44100;
+
+private:
+    void takeSamples();
+    void tell(const QString &text);
+    void abandon();
+
+    Session &m_session;
+    DialogService &m_dialogs;
+    std::unique_ptr<RecordingFile> m_file;
+    std::unique_ptr<QAudioSource> m_source;
+    QIODevice *m_input = nullptr; // owned by m_source
+    QByteArray m_partial; // bytes of an incomplete sample
+    QString m_path;
+    double m_measure = 0;
+};

@@ -1,0 +1,24 @@
+#include "SystemAudio.h"
+
+#include "AudioPlayer.h"
+#include "QtAudioBackend.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+SystemAudio::SystemAudio()
+{
+    AudioPlayer::shared().setBackend(makeBackend());
+}
+
+SystemAudio::~SystemAudio()
+{
+    AudioPlayer::shared().setBackend(std::make_unique<NullAudioBackend>());
+}
+
+std::unique_ptr<AudioBackend> SystemAudio::makeBackend()
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return std::make_unique<NullAudioBackend>();
+    return std::make_unique<QtAudioBackend>();
+}

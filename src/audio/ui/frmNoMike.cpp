@@ -1,0 +1,56 @@
+#include "frmNoMike.h"
+#include "ui_frmNoMike.h"
+
+#include "AudioPlayer.h"
+#include "DialogService.h"
+#include "MicrophoneChoice.h"
+#include "Recorder.h"
+#include "Session.h"
+#include "WindowTexts.h"
+
+frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
+                     std::optional<QStringList> inputNames)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::frmNoMike>())
+    , m_session(session)
+    , m_dialogs(dialogs)
+{
+    ui->setupUi(this);
+    if (!m_session.text(559).isEmpty()) {
+        setWindowTitle(QStringLiteral("Glossarion - ") + m_session.text(559));
+        ui->lblWhatDevice->setText(m_session.text(559));
+    }
+    ui->lblWarning->hide();
+    SpecialFontRules::install(this, m_session);
+
+    if (AudioPlayer::shared().hasSoundDevice())
+        ui->cmbDevices->addItems(inputNames ? *inputNames : Recorder::inputNames());
+    ui->cmbDevices->setCurrentIndex(-1);
+    connect(ui->cmbDevices, &QComboBox::activated, this, [this](int index) { m_chosen = index; });
+    connect(ui->cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+frmNoMike::~frmNoMike() = default;
+
+bool frmNoMike::confirm()
+{
+    if (ui->cmbDevices->count() == 0)
+        return true;
+    if (m_chosen < 0 || ui->cmbDevices->currentText().isEmpty()) {
+        ui->lblWarning->setText(m_session.text(561));
+        ui->lblWarning->show();
+        ui->cmbDevices->showPopup();
+        return false;
+    }
+    QString problem;
+    if (!MicrophoneChoice::store(m_session, m_chosen, &problem))
+        m_dialogs.error(QStringLiteral("Glossarion"), problem);
+    return true;
+}
+
+void frmNoMike::done(int result)
+{
+    // Ok, Escape and the close box all end here.
+    if (confirm())
+        QDialog::done(result);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmNoMike;
+}
+class DialogService;
+struct Session;
+
+// "Select Microphone": the learner picks the recording device from the system's audio inputs.
+// Ok stores the chosen index as the recording device (field 29 of the system record, and
+// session.micDevice) and closes; with nothing chosen it shows interface text 561 and opens the
+// list. Closing the window by its close box acts as Ok, except that a machine without any input
+// lets the learner leave.
+class frmNoMike : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `inputNames` replaces the system's list of inputs (tests).
+    frmNoMike(Session &session, DialogService &dialogs, QWidget *parent = nullptr,
+              std::optional<QStringList> inputNames = std::nullopt);
+    ~frmNoMike() override;
+
+    // The index chosen in the list, -1 before a choice.
+    int chosenIndex() const { return m_chosen; }
+
+    void done(int result) override;
+
+private:
+    // Ok: true when the window may close.
+    bool confirm();
+
+    std::unique_ptr<Ui::frmNoMike> ui;
+    Session &m_session;
+    DialogService &m_dialogs;
+    int m_chosen = -1;
+};

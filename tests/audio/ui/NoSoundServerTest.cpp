@@ -1,0 +1,55 @@
+#include "AudioPlayer.h"
+#include "Recorder.h"
+#include "SystemAudio.h"
+#include "clsVolume.h"
+#include "frmMikeTest.h"
+
+#include "ScriptedDialogs.h"
+#include "TestFiles.h"
+#include "UiSession.h"
+
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A machine without any sound server: run by its own CTest case with PULSE_SERVER pointing
+// nowhere, and whenever no server answers.
+class NoSoundServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            GTEST_SKIP() << "a sound server answers";
+        ui.setTexts({ { 177, QStringLiteral("No sound card was found") } });
+    }
+
+    UiSession ui;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(NoSoundServerTest, EverythingTakesTheNoSoundCardPaths)
+{
+    SystemAudio audio;
+    EXPECT_FALSE(AudioPlayer::shared().hasSoundDevice());
+    const QString path = ui.dir.file(QStringLiteral("word.mp3"));
+    TestFiles::write(path, "sound");
+    EXPECT_EQ(AudioPlayer::shared().playQuick(path), AudioPlayer::Played::Failed);
+    EXPECT_TRUE(AudioPlayer::shared().isFinished());
+
+    Recorder recorder(ui.session, dialogs);
+    EXPECT_FALSE(recorder.start(ui.dir.file(QStringLiteral("take.mp3"))));
+    frmMikeTest window(ui.session, dialogs);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdRecord")), Qt::LeftButton);
+    clsVolume mixer(dialogs);
+    EXPECT_FALSE(mixer.mixerFound());
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList({ "No sound card was found", "No sound card was found", "No Mixer Found!" }));
+}
+
+} // namespace
