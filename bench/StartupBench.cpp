@@ -85,16 +85,8 @@ void prepareInstallation(const QString &root, const dbf::DatabaseKey &key)
         ada.append();
     }
     {
-        dbf::Table adla = dbf::Table::create(ads + QStringLiteral("/adla.dbf"),
-                                             { { "LANGUAGE", 'C', 40 },
-                                               { "UNPACKED", 'I', 4 },
-                                               { "SPARE3", 'C', 10 },
-                                               { "SPARE4", 'C', 10 },
-                                               { "SPARE5", 'C', 10 },
-                                               { "INSTALLED", 'I', 4 },
-                                               { "UNPACKED2", 'I', 4 },
-                                               { "ORDER", 'C', 10 } },
-                                             key);
+        dbf::Table adla
+            = dbf::Table::create(ads + QStringLiteral("/adla.dbf"), LanguageList::layout(), key);
         for (const char *language : { "Spanish", "French", "German" }) {
             const bool installed = qstrcmp(language, "Spanish") == 0;
             adla.appendStart();

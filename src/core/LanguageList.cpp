@@ -9,6 +9,14 @@ QString LanguageEntry::pairName(const QString &primaryLanguage) const
     return folderName + QLatin1Char('-') + primaryLanguage;
 }
 
+QList<dbf::FieldSpec> LanguageList::layout()
+{
+    return { { QStringLiteral("LANGUAGE"), 'C', 40 }, { QStringLiteral("UNPACKED"), 'I', 4 },
+             { QStringLiteral("SPARE3"), 'C', 10 },   { QStringLiteral("SPARE4"), 'C', 10 },
+             { QStringLiteral("SPARE5"), 'C', 10 },   { QStringLiteral("INSTALLED"), 'I', 4 },
+             { QStringLiteral("UNPACKED2"), 'I', 4 }, { QStringLiteral("ORDER"), 'C', 10 } };
+}
+
 QList<LanguageEntry> LanguageList::read(const QString &path,
                                         const std::optional<dbf::DatabaseKey> &key)
 {

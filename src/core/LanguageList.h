@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseKey.h"
+#include "DbfHeader.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,9 @@ struct LanguageEntry
 class LanguageList
 {
 public:
+    // The fields of a new adla.dbf: 1 name, 2 and 7 unpacking started, 6 installed, 8 order.
+    static QList<dbf::FieldSpec> layout();
+
     static QList<LanguageEntry> read(const QString &path,
                                      const std::optional<dbf::DatabaseKey> &key);
 };

@@ -55,16 +55,8 @@ struct Program
     {
         const QString program = installation.programFolder();
         {
-            dbf::Table adla = dbf::Table::create(program + "/ads/adla.dbf",
-                                                 { { "LANGUAGE", 'C', 40 },
-                                                   { "UNPACKED", 'I', 4 },
-                                                   { "SPARE3", 'C', 10 },
-                                                   { "SPARE4", 'C', 10 },
-                                                   { "SPARE5", 'C', 10 },
-                                                   { "INSTALLED", 'I', 4 },
-                                                   { "UNPACKED2", 'I', 4 },
-                                                   { "ORDER", 'C', 10 } },
-                                                 Key);
+            dbf::Table adla
+                = dbf::Table::create(program + "/ads/adla.dbf", LanguageList::layout(), Key);
             for (const auto &[language, installed] :
                  { std::pair { "English", 1 }, std::pair { "Chineses", 0 },
                    std::pair { "French", 0 }, std::pair { "German", 0 }, std::pair { "Italian", 0 },

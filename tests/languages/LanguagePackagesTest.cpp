@@ -168,16 +168,7 @@ TEST(LanguageRecordsTest, UnpackingAndInstallingMarkTheLanguagesRecord)
     TempDir dir;
     const QString path = dir.file(QStringLiteral("adla.dbf"));
     {
-        dbf::Table adla = dbf::Table::create(path,
-                                             { { "LANGUAGE", 'C', 40 },
-                                               { "UNPACKED", 'I', 4 },
-                                               { "SPARE3", 'C', 10 },
-                                               { "SPARE4", 'C', 10 },
-                                               { "SPARE5", 'C', 10 },
-                                               { "INSTALLED", 'I', 4 },
-                                               { "UNPACKED2", 'I', 4 },
-                                               { "ORDER", 'C', 10 } },
-                                             Key);
+        dbf::Table adla = dbf::Table::create(path, LanguageList::layout(), Key);
         for (const char *language : { "French", "German", "Spanish" }) {
             adla.appendStart();
             adla.field(1).assign(QLatin1String(language));

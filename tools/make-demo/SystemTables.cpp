@@ -1,6 +1,7 @@
 #include "SystemTables.h"
 
 #include "BuildError.h"
+#include "LanguageList.h"
 #include "SystemRecord.h"
 #include "Table.h"
 
@@ -66,11 +67,7 @@ void writeInterfaceTexts(const QString &path, const dbf::DatabaseKey &key,
 void writeLanguageList(const QString &path, const dbf::DatabaseKey &key,
                        const QList<SourceLanguage> &languages)
 {
-    dbf::Table table = dbf::Table::create(
-        path,
-        { text("LANGUAGE", 40), number("UNPACKED"), text("SPARE3", 10), text("SPARE4", 10),
-          text("SPARE5", 10), number("INSTALLED"), number("UNPACKED2"), text("ORDER", 10) },
-        key);
+    dbf::Table table = dbf::Table::create(path, LanguageList::layout(), key);
     for (const SourceLanguage &language : languages) {
         table.appendStart();
         table.field(1).assign(language.name);

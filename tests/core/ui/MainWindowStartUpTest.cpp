@@ -4,6 +4,7 @@
 #include "CategoryLayout.h"
 #include "FrmMenu.h"
 #include "InstallationFixture.h"
+#include "LanguageList.h"
 #include "MenuFixture.h"
 #include "StartUp.h"
 #include "Table.h"
@@ -28,15 +29,7 @@ struct InstalledProgram
     {
         const dbf::DatabaseKey key = dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText());
         dbf::Table adla = dbf::Table::create(installation.programFolder() + "/ads/adla.dbf",
-                                             { { "LANGUAGE", 'C', 40 },
-                                               { "UNPACKED", 'I', 4 },
-                                               { "SPARE3", 'C', 10 },
-                                               { "SPARE4", 'C', 10 },
-                                               { "SPARE5", 'C', 10 },
-                                               { "INSTALLED", 'I', 4 },
-                                               { "UNPACKED2", 'I', 4 },
-                                               { "ORDER", 'C', 10 } },
-                                             key);
+                                             LanguageList::layout(), key);
         for (const auto &[language, installed] :
              { std::pair { "French", 0 }, std::pair { "Spanish", 1 } }) {
             adla.appendStart();
