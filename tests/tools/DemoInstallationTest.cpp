@@ -223,7 +223,7 @@ TEST_F(DemoInstallationTest, SystemTablesOpenWithTheKeyAndHoldTheInstallation)
     for (const QString &language : Installed) {
         const QStringList characters
             = secondFields(m_demo.path(QStringLiteral("English/%1/ads/adsc.dbf").arg(language)));
-        EXPECT_EQ(characters, dataLines(QStringLiteral("special-characters/%1.txt").arg(language)))
+        EXPECT_EQ(characters, dataLines(QStringLiteral("keyboard-letters/%1.txt").arg(language)))
             << language.toStdString();
         EXPECT_LE(characters.size(), 11);
     }
@@ -398,7 +398,7 @@ TEST_F(DemoInstallationTest, GermanPackageHoldsTheModuleForTheLanguageManager)
     }
     const QString ads = unpacked + QStringLiteral("/ads/");
     EXPECT_EQ(secondFields(ads + QStringLiteral("adsc.dbf")),
-              dataLines(QStringLiteral("special-characters/German.txt")));
+              dataLines(QStringLiteral("keyboard-letters/German.txt")));
     EXPECT_TRUE(QFile::exists(ads + QStringLiteral("adopt.dbf")));
     // Listed, not installed: nothing of it in the installation itself.
     EXPECT_FALSE(QFile::exists(m_demo.path(QStringLiteral("English/German"))));

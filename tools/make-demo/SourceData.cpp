@@ -137,7 +137,7 @@ QStringList SourceData::tips(const QString &primary) const
 
 QStringList SourceData::specialCharacters(const QString &language) const
 {
-    const QString file = path(QStringLiteral("special-characters/%1.txt").arg(language));
+    const QString file = path(QStringLiteral("keyboard-letters/%1.txt").arg(language));
     if (!QFileInfo::exists(file))
         return {};
     QStringList characters;

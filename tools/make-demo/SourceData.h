@@ -26,7 +26,7 @@ struct SourceLanguage
 
 // The texts the demo installation is built from, in the data folder of the source tree:
 // vocabulary/<Language>/<tag>.tsv, texts/<Primary>.tsv, tips/<Primary>.txt,
-// special-characters/<Language>.txt, languages.tsv and help/<Primary>.html. Every reader throws
+// keyboard-letters/<Language>.txt, languages.tsv and help/<Primary>.html. Every reader throws
 // BuildError naming the file when a file is missing or malformed.
 class SourceData
 {
