@@ -1,5 +1,7 @@
 #include "CategoryLayout.h"
 
+#include "CategoryNames.h"
+
 #include <QtGlobal>
 
 namespace CategoryLayout {
@@ -59,32 +61,22 @@ QList<Category> makeCategories()
     const struct
     {
         const char *tag;
-        const char *name;
         Kind kind;
         const char *prefix;
     } rows[Count] = {
-        { "gettingstarted", "Getting Started", Kind::Word, "\\g" },
-        { "food", "Food and Eating Out", Kind::Word, "\\f" },
-        { "body", "The Body", Kind::Word, "\\b" },
-        { "misc 1", "Misc 1", Kind::Word, "\\ma" },
-        { "misc 2", "Misc 2", Kind::Word, "\\mb" },
-        { "misc 3", "Misc 3", Kind::Word, "\\mc" },
-        { "countries", "Countries", Kind::Word, "\\c" },
-        { "home", "Home", Kind::Word, "\\h" },
-        { "numbers", "Numbers", Kind::Word, "\\n" },
-        { "thetime", "Time", Kind::Word, "\\t" },
-        { "clothes", "Clothes", Kind::Word, "\\s" },
-        { "verbs", "Verbs", Kind::Word, "\\v" },
-        { "verbsusage", "Verbs Usage", Kind::Word, "\\u" },
-        { "firstphrases", "First Phrases", Kind::Phrase, "\\p" },
-        { "custom1", "Custom 1", Kind::Word, "" },
-        { "custom2", "Custom 2", Kind::Word, "" },
-        { "custom3", "Custom 3", Kind::Word, "" },
-        { "hotlist", "", Kind::Word, "" },
+        { "gettingstarted", Kind::Word, "\\g" }, { "food", Kind::Word, "\\f" },
+        { "body", Kind::Word, "\\b" },           { "misc 1", Kind::Word, "\\ma" },
+        { "misc 2", Kind::Word, "\\mb" },        { "misc 3", Kind::Word, "\\mc" },
+        { "countries", Kind::Word, "\\c" },      { "home", Kind::Word, "\\h" },
+        { "numbers", Kind::Word, "\\n" },        { "thetime", Kind::Word, "\\t" },
+        { "clothes", Kind::Word, "\\s" },        { "verbs", Kind::Word, "\\v" },
+        { "verbsusage", Kind::Word, "\\u" },     { "firstphrases", Kind::Phrase, "\\p" },
+        { "custom1", Kind::Word, "" },           { "custom2", Kind::Word, "" },
+        { "custom3", Kind::Word, "" },           { "hotlist", Kind::Word, "" },
     };
     QList<Category> list;
     for (int i = 0; i < Count; ++i)
-        list.append({ i + 1, QString::fromLatin1(rows[i].tag), QString::fromLatin1(rows[i].name),
+        list.append({ i + 1, QString::fromLatin1(rows[i].tag), CategoryNames::defaultName(i + 1),
                       rows[i].kind, QString::fromLatin1(rows[i].prefix) });
     return list;
 }

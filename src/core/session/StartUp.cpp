@@ -53,7 +53,7 @@ bool StartUp::run(const QString &programFolder)
     s.ntClassOS = true;
 
     // 6. Recording device.
-    if (m_windows.soundOutputPresent() && s.micDevice == 0)
+    if (s.micDevice == 0 && m_windows.soundOutputPresent())
         m_windows.detectMicrophone(s);
 
     // 7, 8.
