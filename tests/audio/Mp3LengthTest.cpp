@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,12 +35,6 @@ void writeTone(const QString &path, int sampleRate, double seconds)
     out << qint32(samples * 2);
     for (qint32 i = 0; i < samples; ++i)
         out << qint16(8000 * std::sin(2 * M_PI * 440 * i / sampleRate));
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class Mp3LengthTest : public ::testing::Test
@@ -115,7 +111,7 @@ TEST_F(Mp3LengthTest, TagBeforeTheFirstFrameCountsAsAudio)
     const QString tagged = encode(QStringLiteral("tagged"), 44100, 9.8, 128,
                                   { QStringLiteral("--add-id3v2"),
                                     QStringLiteral("--pad-id3v2-size"), QStringLiteral("3000") });
-    ASSERT_TRUE(contents(tagged).startsWith("ID3"));
+    ASSERT_TRUE(TestFiles::read(tagged).startsWith("ID3"));
     EXPECT_EQ(mp3Seconds(plain), 9);
     EXPECT_EQ(mp3Seconds(tagged), 10);
 }
@@ -124,7 +120,7 @@ TEST_F(Mp3LengthTest, HeaderBeyondTheScannedBytesIsNotFound)
 {
     // 5,000 zero bytes before a 128 kbit/s file hide its header: no header is found, the bitrate
     // byte read is zero, index 0 gives 24 kbit/s (3 bytes a millisecond).
-    const QByteArray audio = contents(encode(QStringLiteral("hidden"), 44100, 2.0, 128));
+    const QByteArray audio = TestFiles::read(encode(QStringLiteral("hidden"), 44100, 2.0, 128));
     const QString path = m_dir.file(QStringLiteral("hidden_padded.mp3"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QSet>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,17 +47,11 @@ QString stockAudio(const QString &audioFolder, const QString &language, int audi
         .arg(audioNo);
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The rows of a data file after its header line, split at tabs.
 QList<QStringList> dataRows(const QString &relative)
 {
     QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(contents(DemoBuild::dataPath(relative)))
+    const QStringList lines = QString::fromUtf8(TestFiles::read(DemoBuild::dataPath(relative)))
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype n = 1; n < lines.size(); ++n)
         rows << lines[n].split(QLatin1Char('\t'));
@@ -66,7 +62,7 @@ QList<QStringList> dataRows(const QString &relative)
 QStringList dataLines(const QString &relative)
 {
     QStringList lines;
-    for (const QString &line : QString::fromUtf8(contents(DemoBuild::dataPath(relative)))
+    for (const QString &line : QString::fromUtf8(TestFiles::read(DemoBuild::dataPath(relative)))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
@@ -88,7 +84,7 @@ QStringList secondFields(const QString &path)
 // table of mp3Seconds is MPEG-1's), long enough for a spoken word, at least a second long.
 void expectStockAudio(const QString &path)
 {
-    const QByteArray data = contents(path);
+    const QByteArray data = TestFiles::read(path);
     ASSERT_GT(data.size(), 4000) << path.toStdString();
     EXPECT_EQ(quint8(data[0]), 0xFF) << path.toStdString();
     EXPECT_EQ(quint8(data[1]), 0xFB) << path.toStdString(); // MPEG-1, Layer III, no CRC
@@ -341,7 +337,7 @@ TEST_F(DemoInstallationTest, SoundsPausesSizesAndHelpAreInPlace)
         expectStockAudio(clip);
         EXPECT_NEAR(double(QFile(clip).size()), seconds * 16000.0, 2500.0) << seconds;
     }
-    const QByteArray ding = contents(m_demo.path(QStringLiteral("English/ding.wav")));
+    const QByteArray ding = TestFiles::read(m_demo.path(QStringLiteral("English/ding.wav")));
     EXPECT_TRUE(ding.startsWith("RIFF") && ding.mid(8, 4) == "WAVE");
     EXPECT_GT(ding.size(), 10000);
 
@@ -363,9 +359,9 @@ TEST_F(DemoInstallationTest, SoundsPausesSizesAndHelpAreInPlace)
         iniFiles::readKey(sizes, QStringLiteral("sizes"), QStringLiteral("Italianinstall.zip")),
         QString());
 
-    const QByteArray help = contents(m_demo.path(QStringLiteral("help1.html")));
+    const QByteArray help = TestFiles::read(m_demo.path(QStringLiteral("help1.html")));
     EXPECT_FALSE(help.isEmpty());
-    EXPECT_EQ(help, contents(DemoBuild::dataPath(QStringLiteral("help/English.html"))));
+    EXPECT_EQ(help, TestFiles::read(DemoBuild::dataPath(QStringLiteral("help/English.html"))));
 }
 
 // The package of a language that is listed but not installed, in the layout the language manager

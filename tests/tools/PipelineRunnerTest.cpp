@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,12 +16,6 @@ namespace {
 Command shell(const QString &script, const QByteArray &input = {})
 {
     return { QStringLiteral("sh"), { QStringLiteral("-c"), script }, input };
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 TEST(PipelineRunnerTest, StepsRunInTurnAndEveryOutputArrivesWhole)
@@ -38,7 +34,7 @@ TEST(PipelineRunnerTest, StepsRunInTurnAndEveryOutputArrivesWhole)
     PipelineRunner runner(dir.path(), 3);
     EXPECT_EQ(runner.run(pipelines), QString());
     for (int n = 1; n <= 6; ++n)
-        EXPECT_EQ(contents(dir.file(QStringLiteral("out/%1.txt").arg(n))),
+        EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("out/%1.txt").arg(n)), "<missing>"),
                   QByteArray(1, char('a' + n)));
     // The scratch folders are gone.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
@@ -93,9 +89,9 @@ TEST(MediaJobsTest, SameCommandsAreMadeOnceAndServedFromTheCache)
         EXPECT_EQ(jobs.made(), 2);
         EXPECT_EQ(jobs.reused(), 0);
     }
-    EXPECT_EQ(contents(dir.file(QStringLiteral("a/1.txt"))), "one");
-    EXPECT_EQ(contents(dir.file(QStringLiteral("b/1.txt"))), "one");
-    EXPECT_EQ(contents(dir.file(QStringLiteral("a/2.txt"))), "two");
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("a/1.txt")), "<missing>"), "one");
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("b/1.txt")), "<missing>"), "one");
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("a/2.txt")), "<missing>"), "two");
 
     MediaJobs again(cache, 2);
     again.add(job("one", dir.file(QStringLiteral("c/1.txt"))));
@@ -103,8 +99,8 @@ TEST(MediaJobsTest, SameCommandsAreMadeOnceAndServedFromTheCache)
     again.run();
     EXPECT_EQ(again.made(), 1);
     EXPECT_EQ(again.reused(), 1);
-    EXPECT_EQ(contents(dir.file(QStringLiteral("c/1.txt"))), "one");
-    EXPECT_EQ(contents(dir.file(QStringLiteral("c/3.txt"))), "three");
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("c/1.txt")), "<missing>"), "one");
+    EXPECT_EQ(TestFiles::read(dir.file(QStringLiteral("c/3.txt")), "<missing>"), "three");
 
     MediaJobs failing(cache, 2);
     failing.add({ { shell(QStringLiteral("exit 1")) },
