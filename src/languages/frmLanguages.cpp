@@ -65,15 +65,33 @@ frmLanguages::frmLanguages(Session &session, DialogService &dialogs, Services se
     , m_session(session)
     , m_dialogs(dialogs)
     , m_services(std::move(services))
-    , m_downloader(std::make_unique<Downloader>())
-    , m_fontDownloader(std::make_unique<Downloader>())
 {
+    setObjectName(QStringLiteral("frmLanguages"));
+    setWindowTitle(QStringLiteral("Glossarion Language Manager"));
+    setAttribute(Qt::WA_QuitOnClose, true);
     if (!m_services.chineseFont)
         m_services.chineseFont = chineseFontPresent;
     if (m_services.fontFolder.isEmpty())
         m_services.fontFolder
             = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/fonts");
+    if (!m_services.fontAdded)
+        m_services.fontAdded = [](const QString &) {
+            // The new font becomes known to every program once the font cache is refreshed.
+            QProcess::startDetached(QStringLiteral("fc-cache"), { QStringLiteral("-f") });
+        };
+}
+
+frmLanguages::~frmLanguages() = default;
+
+void frmLanguages::ensureWindow()
+{
+    // Most starts load the default language at once and never show the list: the controls and
+    // the downloaders are made only when the window is needed.
+    if (m_downloader)
+        return;
+    m_downloader = std::make_unique<Downloader>();
+    m_fontDownloader = std::make_unique<Downloader>();
     m_downloader->setTimeout(m_services.downloadTimeout);
     m_fontDownloader->setTimeout(m_services.downloadTimeout);
     buildWindow();
@@ -89,23 +107,12 @@ frmLanguages::frmLanguages(Session &session, DialogService &dialogs, Services se
         unpack(file);
     });
     connect(m_downloader.get(), &Downloader::failed, this, [this] { failure(); });
-    if (!m_services.fontAdded)
-        m_services.fontAdded = [](const QString &) {
-            // The new font becomes known to every program once the font cache is refreshed.
-            QProcess::startDetached(QStringLiteral("fc-cache"), { QStringLiteral("-f") });
-        };
     connect(m_fontDownloader.get(), &Downloader::finished, this,
             [this](const QString &file) { m_services.fontAdded(file); });
 }
 
-frmLanguages::~frmLanguages() = default;
-
 void frmLanguages::buildWindow()
 {
-    setObjectName(QStringLiteral("frmLanguages"));
-    setWindowTitle(QStringLiteral("Glossarion Language Manager"));
-    setAttribute(Qt::WA_QuitOnClose, true);
-
     auto *central = new QWidget(this);
     setCentralWidget(central);
     auto *layout = new QGridLayout(central);
@@ -252,18 +259,19 @@ bool frmLanguages::start()
                     && entry.folderName.compare(s.learningLanguage, Qt::CaseInsensitive) == 0);
     } catch (const dbf::Error &) { }
 
-    showProxyNotice();
-    chkDefault->setChecked(defaultInstalled && !s.firstRun && useDefault);
-
+    const bool autoload = defaultInstalled && !s.firstRun && useDefault;
     if (s.openedFrom != QLatin1String("menu")) {
         s.openedFrom = QStringLiteral("install1");
-        if (!s.learningLanguage.isEmpty() && chkDefault->isChecked()) {
+        if (!s.learningLanguage.isEmpty() && autoload) {
             s.autoLoadedLanguage = true;
-            if (m_services.loadLanguage
-                && m_services.loadLanguage(s.learningLanguage, chkDefault->isChecked()))
+            if (m_services.loadLanguage && m_services.loadLanguage(s.learningLanguage, autoload))
                 return true;
         }
     }
+    ensureWindow();
+    showProxyNotice();
+    chkDefault->setChecked(autoload);
+
     // The list is shown: whatever the learner loads from it is loaded by its name.
     s.autoLoadedLanguage = false;
 
@@ -288,6 +296,7 @@ bool frmLanguages::start()
 
 void frmLanguages::focusLanguageList()
 {
+    ensureWindow();
     cmbLanguage->setFocus();
     if (isVisible())
         cmbLanguage->showPopup();
@@ -615,7 +624,8 @@ void frmLanguages::exitManager()
 
 void frmLanguages::closeEvent(QCloseEvent *event)
 {
-    m_downloader->cancel();
+    if (m_downloader)
+        m_downloader->cancel();
     m_session.firstRun = false;
     QMainWindow::closeEvent(event);
 }

@@ -62,6 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void ensureWindow();
     void buildWindow();
     void fillList();
     void showSizes();
