@@ -8,6 +8,7 @@
 #include "StartUp.h"
 #include "SystemFacts.h"
 #include "frmLanguages.h"
+#include "frmManageWords.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -78,6 +79,10 @@ MenuWindows AppWindows::menuWindows()
     // The other windows the main window opens come with later versions; until then their entries
     // stay disabled. The timekeeping windows are opened by the main window's panel itself.
     MenuWindows windows;
+    windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
+        if (m_session)
+            frmManageWords::openFor(*m_session, m_dialogs, &menu);
+    });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
             showLanguageManager(*m_session);

@@ -1,0 +1,219 @@
+#include "ManageWordsLogic.h"
+
+#include "Session.h"
+#include "WordMedia.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace L = CategoryLayout;
+
+namespace ManageWords {
+
+namespace {
+
+QString flag(bool value)
+{
+    return value ? L::Yes : L::No;
+}
+
+} // namespace
+
+QString tagOfBoxIndex(int index)
+{
+    if (index < 1 || index > L::Count)
+        return {};
+    return L::byIndex(index).tag;
+}
+
+QStringList rowOf(const CategoryTable::Word &word, const L::Category &category)
+{
+    QStringList row(ColumnCount);
+    row[PrimaryColumn] = word.primary;
+    row[SecondaryColumn] = word.secondary;
+    row[AlternativeColumn] = word.alternative;
+    row[ExampleColumn] = word.example;
+    row[BankedColumn] = flag(word.banked);
+    row[CreditsColumn] = QString::number(word.credits);
+    row[PrimRecordedColumn] = flag(word.primRecorded);
+    row[SecRecordedColumn] = flag(word.secRecorded);
+    row[AudioNoColumn] = QString::number(word.audioNo);
+    row[RecordNumberColumn] = QString::number(word.recordNumber);
+    row[CustomColumn] = flag(word.custom);
+    row[PrimAudioColumn] = word.primAudio;
+    row[SecAudioColumn] = word.secAudio;
+    const bool customCategory = category.index >= L::FirstCustom && category.index < L::HotList;
+    if (!customCategory) {
+        row[ImageColumn] = word.image;
+        row[ImageSetColumn] = word.imageSet;
+    }
+    return row;
+}
+
+void sortByPrimary(QList<QStringList> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
+        return a.value(PrimaryColumn).compare(b.value(PrimaryColumn), Qt::CaseInsensitive) < 0;
+    });
+}
+
+bool passesFilter(const QString &text, const QString &filter)
+{
+    const QString wanted = filter.trimmed().toLower();
+    return text.toLower().contains(wanted);
+}
+
+int entryLength(bool phraseCategory)
+{
+    return phraseCategory ? 57 : 27;
+}
+
+bool offersSpecialCharacters(const QString &learningLanguage)
+{
+    static const QStringList without
+        = { QStringLiteral("english"), QStringLiteral("chineses"), QStringLiteral("chineset"),
+            QStringLiteral("greek"),   QStringLiteral("russian"),  QStringLiteral("arabic") };
+    return !without.contains(learningLanguage.toLower());
+}
+
+QString learningCaption(const Session &session)
+{
+    if (session.chineseLearning && !session.text(445).isEmpty())
+        return session.text(445);
+    return session.learningLanguage;
+}
+
+QStringList detailLabels(const Session &session)
+{
+    const QString audio = session.textOr(361, QStringLiteral("Audio"));
+    return { session.primaryLanguage,
+             session.learningLanguage,
+             session.textOr(20, QStringLiteral("Alternative")),
+             session.textOr(110, QStringLiteral("Example")),
+             session.textOr(45, QStringLiteral("Banked")),
+             session.textOr(80, QStringLiteral("Credits")),
+             session.textOr(83, QStringLiteral("Custom")),
+             session.primaryLanguage + QLatin1Char(' ') + audio,
+             session.learningLanguage + QLatin1Char(' ') + audio,
+             QStringLiteral("Image") };
+}
+
+std::optional<MissingText> missingText(const Session &session, const QString &primary,
+                                       const QString &secondary)
+{
+    if (primary.trimmed().isEmpty())
+        return MissingText { 0, session.primaryLanguage };
+    if (secondary.trimmed().isEmpty())
+        return MissingText { 1, session.learningLanguage };
+    return std::nullopt;
+}
+
+RowAudio audioOfRow(const Session &session, const L::Category &category, const QStringList &row)
+{
+    RowAudio audio;
+    audio.learnersWord = row.value(CustomColumn) == L::Yes;
+    if (audio.learnersWord) {
+        audio.primaryPath = row.value(PrimAudioColumn);
+        audio.secondaryPath = row.value(SecAudioColumn);
+        audio.primaryPresent = row.value(PrimRecordedColumn) == L::Yes;
+        audio.secondaryPresent = row.value(SecRecordedColumn) == L::Yes;
+        return audio;
+    }
+    audio.primaryPresent = audio.secondaryPresent = true;
+    if (category.isStock()) {
+        const int audioNo = row.value(AudioNoColumn).toInt();
+        audio.primaryPath = WordMedia::stockAudioPath(session, category.tag, category.audioPrefix,
+                                                      audioNo, WordMedia::Side::Primary);
+        audio.secondaryPath = WordMedia::stockAudioPath(session, category.tag, category.audioPrefix,
+                                                        audioNo, WordMedia::Side::Secondary);
+    } else {
+        audio.primaryPath = row.value(PrimAudioColumn);
+        audio.secondaryPath = row.value(SecAudioColumn);
+    }
+    return audio;
+}
+
+namespace {
+
+QString recordingsFolder(const Session &session, const QString &tag)
+{
+    return QFileInfo(WordMedia::recordingPath(session, tag, 1, WordMedia::Side::Primary))
+        .absolutePath();
+}
+
+bool inFolder(const QString &path, const QString &folder)
+{
+    return !path.isEmpty() && QFileInfo(path).absolutePath() == folder;
+}
+
+bool named(const QList<CategoryTable::Word> &words, const QString &path, int exceptRecord = 0)
+{
+    for (const CategoryTable::Word &word : words)
+        if (word.recordNumber != exceptRecord && (word.primAudio == path || word.secAudio == path))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString recordingFile(const Session &session, const QString &tag,
+                      const QList<CategoryTable::Word> &words, int recordNumber,
+                      WordMedia::Side side)
+{
+    const CategoryTable::Word *own = nullptr;
+    for (const CategoryTable::Word &word : words)
+        if (word.recordNumber == recordNumber)
+            own = &word;
+    const int audioNo = own ? own->audioNo : 0;
+    bool shared = audioNo < 1;
+    for (const CategoryTable::Word &word : words)
+        if (word.recordNumber != recordNumber && word.audioNo == audioNo)
+            shared = true;
+    if (!shared)
+        return WordMedia::recordingPath(session, tag, audioNo, side);
+
+    const bool primary = side == WordMedia::Side::Primary;
+    const QString folder = recordingsFolder(session, tag);
+    if (own) {
+        const QString current = primary ? own->primAudio : own->secAudio;
+        if (inFolder(current, folder) && !named(words, current, recordNumber))
+            return current;
+    }
+    const QString prefix = primary ? QStringLiteral("p0-") : QStringLiteral("s0-");
+    for (int k = 1;; ++k) {
+        const QString path
+            = folder + QLatin1Char('/') + prefix + QString::number(k) + QStringLiteral(".mp3");
+        if (!QFileInfo::exists(path) && !named(words, path))
+            return path;
+    }
+}
+
+QStringList recordingsOfDeletedWord(const Session &session, const QString &tag,
+                                    const CategoryTable::Word &deleted,
+                                    const QList<CategoryTable::Word> &remaining)
+{
+    const QString folder = recordingsFolder(session, tag);
+    QStringList candidates;
+    if (deleted.audioNo >= 1)
+        for (const WordMedia::Side side : { WordMedia::Side::Primary, WordMedia::Side::Secondary })
+            candidates << WordMedia::recordingPath(session, tag, deleted.audioNo, side);
+    for (const QString &path : { deleted.primAudio, deleted.secAudio })
+        if (inFolder(path, folder) && !candidates.contains(path))
+            candidates << path;
+    QStringList paths;
+    for (const QString &path : candidates)
+        if (!named(remaining, path))
+            paths << path;
+    return paths;
+}
+
+void deleteFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+}
+
+} // namespace ManageWords

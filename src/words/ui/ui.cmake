@@ -1,0 +1,18 @@
+# The word management window: the window, its recording area and level sliders, and the rules
+# beside them that need no widgets.
+if(GLOSSARION_GUI)
+    add_library(glossarion_words_ui STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/LevelSliders.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LevelSliders.h
+        ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogic.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogic.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsEntry.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsSound.cpp
+    )
+    target_include_directories(glossarion_words_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(glossarion_words_ui PUBLIC glossarion_words glossarion_core_ui
+        glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets)
+endif()

@@ -1,0 +1,161 @@
+#include "ManageWordsFixture.h"
+
+#include "CategoryLayout.h"
+#include "Table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace L = CategoryLayout;
+
+ManageWordsTest::ManageWordsTest()
+    : session(fx.session)
+{
+    fx.ui.setTexts({ { 11, QStringLiteral("Adding Word") },
+                     { 30, QStringLiteral("Delete every word of this category?") },
+                     { 102, QStringLiteral("Editing Word") },
+                     { 135, QStringLiteral("Hot List") },
+                     { 146, QStringLiteral("Not enough disk space to record") },
+                     { 177, QStringLiteral("No sound card was found") },
+                     { 182, QStringLiteral("No Match Found") },
+                     { 209, QStringLiteral("Please enter a word in the") },
+                     { 277, QStringLiteral("There are no words to delete") },
+                     { 279, QStringLiteral("This category has no words") },
+                     { 292, QStringLiteral("Total Words") },
+                     { 365, QStringLiteral("box") },
+                     { 370, QStringLiteral("Enter the text to find") },
+                     { 496, QStringLiteral("recording now") },
+                     { 543, QStringLiteral("Leave without saving the new word?") } });
+    session.languageAdsFolder = session.programFolder + QStringLiteral("/Spanish/ads");
+    QDir().mkpath(session.languageAdsFolder);
+    dbf::Table characters = dbf::Table::create(
+        session.languageAdsFolder + QStringLiteral("/adsc.dbf"),
+        { { QStringLiteral("ID"), 'N', 5 }, { QStringLiteral("CHAR"), 'W', 20 } },
+        session.databaseKey);
+    int id = 0;
+    for (const QString &character :
+         { QStringLiteral("á"), QStringLiteral("ñ"), QStringLiteral("¿") }) {
+        characters.appendStart();
+        characters.field(1).assignNumber(++id);
+        characters.field(2).assign(character);
+        characters.append();
+    }
+    mixerServer = QStringLiteral("unix:") + fx.ui.dir.file(QStringLiteral("no-sound-server"));
+}
+
+ManageWordsTest::~ManageWordsTest()
+{
+    window.reset();
+}
+
+frmManageWords &ManageWordsTest::open(int index)
+{
+    frmManageWords::Services services;
+    services.showMainWindow = [this] { ++mainWindowShown; };
+    services.soundOutputPresent = [this] { return soundOutput; };
+    services.freeSpace = [this](const QString &) { return std::optional<qint64>(freeBytes); };
+    services.mixer.server = mixerServer;
+    services.mixer.microphone = QStringLiteral("nullmon");
+    services.mixer.player = &ownPlayer;
+    window = std::make_unique<frmManageWords>(session, fx.dialogs, services);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    if (index > 0)
+        choose(index);
+    return *window;
+}
+
+void ManageWordsTest::choose(int index)
+{
+    control<QComboBox>(QStringLiteral("cmbCategories"))->setCurrentIndex(index);
+}
+
+QLineEdit *ManageWordsTest::box(int index) const
+{
+    return control<QLineEdit>(QStringLiteral("txtSelected_%1").arg(index));
+}
+
+void ManageWordsTest::type(int boxIndex, const QString &text, bool replace)
+{
+    QLineEdit *target
+        = boxIndex < 0 ? control<QLineEdit>(QStringLiteral("txtFind")) : box(boxIndex);
+    target->setFocus();
+    if (replace) {
+        target->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(target, text);
+}
+
+void ManageWordsTest::click(const QString &button)
+{
+    QPushButton *found = control<QPushButton>(button);
+    ASSERT_TRUE(found->isEnabled()) << button.toStdString() << " is disabled";
+    found->click();
+}
+
+int ManageWordsTest::rowOf(const QString &primary) const
+{
+    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 1) && grid->item(row, 1)->text() == primary)
+            return row;
+    return -1;
+}
+
+void ManageWordsTest::clickRow(int row)
+{
+    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    ASSERT_GE(row, 0);
+    grid->scrollToItem(grid->item(row, 1));
+    const QRect cell = grid->visualItemRect(grid->item(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList ManageWordsTest::visiblePrimaries() const
+{
+    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (!grid->isRowHidden(row))
+            texts << grid->item(row, 1)->text();
+    return texts;
+}
+
+CategoryTable::Added ManageWordsTest::addWord(const QString &tag, const QString &primary,
+                                              const QString &secondary,
+                                              const QString &primaryRecording,
+                                              const QString &secondaryRecording)
+{
+    CategoryTable::Entry entry;
+    entry.primary = primary;
+    entry.secondary = secondary;
+    entry.primaryRecording = primaryRecording;
+    entry.secondaryRecording = secondaryRecording;
+    return CategoryTable(session, tag).addWord(entry);
+}
+
+QList<CategoryTable::Word> ManageWordsTest::words(const QString &tag) const
+{
+    return CategoryTable(session, tag).readWords();
+}
+
+std::optional<CategoryTable::Word> ManageWordsTest::word(const QString &tag,
+                                                         const QString &primary) const
+{
+    for (const CategoryTable::Word &candidate : words(tag))
+        if (candidate.primary == primary)
+            return candidate;
+    return std::nullopt;
+}
+
+QString ManageWordsTest::recording(const QString &tag, const QString &name) const
+{
+    return session.userDataFolder + QStringLiteral("/audio/") + tag + QLatin1Char('/') + name;
+}

@@ -1,0 +1,136 @@
+#include "ManageWordsLogic.h"
+
+#include "CategoryLayout.h"
+#include "TestFiles.h"
+#include "UiSession.h"
+
+#include <gtest/gtest.h>
+
+namespace L = CategoryLayout;
+using namespace ManageWords;
+
+namespace {
+
+CategoryTable::Word pictured()
+{
+    CategoryTable::Word word;
+    word.recordNumber = 7;
+    word.audioNo = 12;
+    word.primary = QStringLiteral("cheese");
+    word.secondary = QStringLiteral("queso");
+    word.credits = 2;
+    word.secRecorded = true;
+    word.image = QStringLiteral("cheese");
+    word.imageSet = QStringLiteral("food");
+    return word;
+}
+
+TEST(ManageWordsLogicTest, GridRowCarriesTheRecordAndNoPictureInCustomCategories)
+{
+    const QStringList food = rowOf(pictured(), *L::byTag(QStringLiteral("food")));
+    ASSERT_EQ(food.size(), ColumnCount);
+    EXPECT_EQ(food[PrimaryColumn], QStringLiteral("cheese"));
+    EXPECT_EQ(food[CreditsColumn], QStringLiteral("2"));
+    EXPECT_EQ(food[PrimRecordedColumn], QStringLiteral("No"));
+    EXPECT_EQ(food[SecRecordedColumn], QStringLiteral("Yes"));
+    EXPECT_EQ(food[AudioNoColumn], QStringLiteral("12"));
+    EXPECT_EQ(food[RecordNumberColumn], QStringLiteral("7"));
+    EXPECT_EQ(food[ImageColumn], QStringLiteral("cheese"));
+    EXPECT_EQ(food[ImageSetColumn], QStringLiteral("food"));
+    const QStringList custom = rowOf(pictured(), L::byIndex(16));
+    EXPECT_TRUE(custom[ImageColumn].isEmpty());
+    EXPECT_TRUE(custom[ImageSetColumn].isEmpty());
+    EXPECT_EQ(rowOf(pictured(), L::byIndex(L::HotList))[ImageSetColumn], QStringLiteral("food"));
+}
+
+TEST(ManageWordsLogicTest, FilterAndLanguageRules)
+{
+    struct Case
+    {
+        const char *text;
+        const char *filter;
+        bool passes;
+    };
+    for (const Case &c : { Case { "Cabra", "AB", true }, Case { "abrigo", " ab ", true },
+                           Case { "gato", "AB", false }, Case { "Ñandú", "ñ", true } })
+        EXPECT_EQ(passesFilter(QString::fromUtf8(c.text), QString::fromUtf8(c.filter)), c.passes)
+            << c.text << " / " << c.filter;
+
+    for (const char *language : { "English", "chineses", "ChineseT", "Greek", "russian", "Arabic" })
+        EXPECT_FALSE(offersSpecialCharacters(QLatin1String(language))) << language;
+    for (const char *language : { "Spanish", "French", "German" })
+        EXPECT_TRUE(offersSpecialCharacters(QLatin1String(language))) << language;
+}
+
+TEST(ManageWordsLogicTest, AudioOfStockAndLearnersWords)
+{
+    UiSession ui;
+    ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
+    const L::Category &food = *L::byTag(QStringLiteral("food"));
+
+    QStringList stock = rowOf(pictured(), food);
+    stock[PrimAudioColumn] = QStringLiteral("/somewhere/else.mp3");
+    const RowAudio stockAudio = audioOfRow(ui.session, food, stock);
+    EXPECT_FALSE(stockAudio.learnersWord);
+    EXPECT_TRUE(stockAudio.primaryPresent && stockAudio.secondaryPresent);
+    EXPECT_EQ(stockAudio.primaryPath, ui.dir.file(QStringLiteral("audio/English/food/f12.mp3")));
+    EXPECT_EQ(stockAudio.secondaryPath, ui.dir.file(QStringLiteral("audio/Spanish/food/f12.mp3")));
+
+    CategoryTable::Word own = pictured();
+    own.custom = true;
+    own.primAudio = QStringLiteral("/data/audio/food/p12.mp3");
+    own.secAudio = QStringLiteral("/data/audio/food/s12.mp3");
+    const RowAudio ownAudio = audioOfRow(ui.session, food, rowOf(own, food));
+    EXPECT_TRUE(ownAudio.learnersWord);
+    EXPECT_FALSE(ownAudio.primaryPresent) << "not recorded";
+    EXPECT_TRUE(ownAudio.secondaryPresent);
+    EXPECT_EQ(ownAudio.secondaryPath, own.secAudio);
+}
+
+// Imported words carry audio number 0, several of them in one table: their recordings must not
+// overwrite or delete each other's.
+TEST(ManageWordsLogicTest, WordsWithoutAnAudioNumberOfTheirOwnGetFilesOfTheirOwn)
+{
+    UiSession ui;
+    ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
+    const QString folder = ui.dir.file(QStringLiteral("data/audio/custom1/"));
+    auto word = [](int record, int audioNo, const QString &primAudio = {}) {
+        CategoryTable::Word w;
+        w.recordNumber = record;
+        w.audioNo = audioNo;
+        w.custom = true;
+        w.primAudio = primAudio;
+        return w;
+    };
+    const auto Primary = WordMedia::Side::Primary;
+    const auto Secondary = WordMedia::Side::Secondary;
+    const QString tag = QStringLiteral("custom1");
+
+    QList<CategoryTable::Word> words = { word(1, 3), word(2, 0, folder + "p0-1.mp3"), word(3, 0) };
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 1, Primary), folder + "p3.mp3");
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 1, Secondary), folder + "s3.mp3");
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 2, Primary), folder + "p0-1.mp3")
+        << "a word keeps the file it has";
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 3, Primary), folder + "p0-2.mp3");
+    TestFiles::write(folder + "s0-1.mp3", "left over");
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 3, Secondary), folder + "s0-2.mp3");
+    words << word(4, 3);
+    EXPECT_EQ(recordingFile(ui.session, tag, words, 4, Primary), folder + "p0-2.mp3")
+        << "an audio number that two words share is no word's own";
+
+    // Deleting: the word's own files go, files another word names stay.
+    EXPECT_EQ(recordingsOfDeletedWord(ui.session, tag, word(1, 3), words.mid(1, 2)),
+              (QStringList { folder + "p3.mp3", folder + "s3.mp3" }));
+    EXPECT_EQ(
+        recordingsOfDeletedWord(ui.session, tag, word(2, 0, folder + "p0-1.mp3"), { word(3, 0) }),
+        QStringList { folder + "p0-1.mp3" });
+    EXPECT_TRUE(recordingsOfDeletedWord(ui.session, tag, word(3, 0, folder + "p0-1.mp3"),
+                                        { word(2, 0, folder + "p0-1.mp3") })
+                    .isEmpty());
+    EXPECT_TRUE(recordingsOfDeletedWord(ui.session, QStringLiteral("hotlist"),
+                                        word(1, 0, folder + "p0-1.mp3"), {})
+                    .isEmpty())
+        << "the hot list names recordings of other categories";
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+# The word management window through its controls, over real category tables, the scripted
+# audio player and, for recording, the test run's sound server (those tests skip without it).
+if(GLOSSARION_GUI)
+    glossarion_add_test(words_ui_tests GUI
+        SOURCES
+            ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
+            ${PROJECT_SOURCE_DIR}/tests/core/ui/MenuFixture.cpp
+            ${PROJECT_SOURCE_DIR}/tests/audio/TestSounds.cpp
+            ${PROJECT_SOURCE_DIR}/tests/audio/ui/SoundServer.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ManageWordsFixture.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogicTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ManageWordsRecordingTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ManageWordsWindowTest.cpp
+        LIBS glossarion_words_ui glossarion_mainwindow PkgConfig::SNDFILE Qt6::Test)
+    target_include_directories(words_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+        ${PROJECT_SOURCE_DIR}/tests/core/ui ${PROJECT_SOURCE_DIR}/tests/audio
+        ${PROJECT_SOURCE_DIR}/tests/audio/ui)
+
+    # A failing recorder, on a machine where no sound server answers.
+    add_test(NAME words_ui_no_sound_server
+        COMMAND words_ui_tests --gtest_filter=*NoSoundServer*)
+    set_tests_properties(words_ui_no_sound_server PROPERTIES TIMEOUT 60 ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;PULSE_SERVER=unix:/nonexistent/glossarion-no-sound/native")
+endif()
