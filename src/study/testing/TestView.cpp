@@ -1,0 +1,3 @@
+#include "TestView.h"
+
+TestView::~TestView() = default;

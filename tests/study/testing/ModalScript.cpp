@@ -1,0 +1,39 @@
+#include "ModalScript.h"
+
+#include "frmMessageTest.h"
+#include "frmRemoveConfirm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+ModalScript::ModalScript()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalScript::check);
+    m_timer.start(10);
+}
+
+void ModalScript::check()
+{
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+        return;
+    auto press = [dialog](const char *name) {
+        dialog->findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    };
+    if (qobject_cast<frmMessageTest *>(dialog)) {
+        messages << dialog->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+        if (dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->isVisible())
+            press("cmdOk");
+        else
+            press(!answers.isEmpty() && answers.dequeue() == QLatin1String("yes") ? "cmdYes"
+                                                                                  : "cmdNo");
+    } else if (qobject_cast<frmRemoveConfirm *>(dialog)) {
+        press(!answers.isEmpty() && answers.dequeue() == QLatin1String("continue") ? "cmdContinue"
+                                                                                   : "cmdCancel");
+    } else {
+        others << QString::fromLatin1(dialog->metaObject()->className());
+        dialog->done(QDialog::Rejected);
+    }
+}

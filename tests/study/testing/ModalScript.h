@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QTimer>
+
+// Answers the modal windows of a test as they open: the test message window (Yes, No or OK)
+// and the removal confirmation (Continue or Cancel) from a script, every other modal window by
+// closing it. Notes what each showed.
+class ModalScript : public QObject
+{
+    Q_OBJECT
+
+public:
+    ModalScript();
+
+    // "yes", "no" for the test message window's questions (No when none is left; OK alone is
+    // pressed without a script); "continue" or "cancel" for the removal confirmation.
+    QQueue<QString> answers;
+    QStringList messages; // the texts of the test message window
+    QStringList others; // class names of the other modal windows closed
+
+private:
+    void check();
+    QTimer m_timer;
+};

@@ -1,0 +1,430 @@
+#include "FakePauses.h"
+#include "MenuFixture.h"
+#include "ModalScript.h"
+
+#include "CategoryLayout.h"
+#include "CategoryTable.h"
+#include "ScriptedAudioBackend.h"
+#include "StudyClock.h"
+#include "Table.h"
+#include "TestSounds.h"
+#include "TimeKeeping.h"
+#include "frmTest.h"
+#include "frmTestTypeAnswer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace L = CategoryLayout;
+
+namespace {
+
+constexpr int Food = 2; // category index; button 1
+
+// The main window of MenuFixture with both test windows behind its category buttons; the test
+// windows wait no real time after feedback sounds.
+struct TestWindows : MenuFixture
+{
+    TestWindows()
+    {
+        closer.reset(); // the script answers the modal windows instead
+        Session &s = session;
+        s.saveSetting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest"),
+                      QStringLiteral("1"));
+        QVector<QString> &texts = s.interfaceTexts[0];
+        texts[77] = QStringLiteral("Correct");
+        texts[248] = QStringLiteral("Test complete");
+        texts[334] = QStringLiteral("Wrong");
+        texts[386] = QStringLiteral("Round");
+        texts[387] = QStringLiteral("End of round");
+        texts[454] = QStringLiteral("Bank this word?");
+        texts[33] = QStringLiteral("End the test");
+    }
+
+    MenuWindows openers()
+    {
+        MenuWindows windows;
+        windows.set(MenuWindow::ChoiceTest, [this](FrmMenu &menu) {
+            choice = frmTest::open(session, dialogs, &menu, std::make_unique<FakePauses>());
+        });
+        windows.set(MenuWindow::TypeAnswerTest, [this](FrmMenu &menu) {
+            typed
+                = frmTestTypeAnswer::open(session, dialogs, &menu, std::make_unique<FakePauses>());
+        });
+        return windows;
+    }
+
+    // Shows the main window and starts a test of the food category from its button.
+    void startFromMenu()
+    {
+        show(openers());
+        clickCategory(Food - 1);
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            TestEngine *e = engine();
+            return e && e->run().loadedWordCount > 0;
+        }));
+        EXPECT_FALSE(menu->isVisible());
+    }
+
+    TestEngine *engine() const
+    {
+        if (choice)
+            return &choice->engine();
+        if (typed)
+            return &typed->engine();
+        return nullptr;
+    }
+    QWidget *window() const
+    {
+        return choice ? static_cast<QWidget *>(choice.data()) : typed.data();
+    }
+    template<typename T> T *control(const QString &name) const
+    {
+        return window()->findChild<T *>(name);
+    }
+    void click(const QString &name) { control<QPushButton>(name)->click(); }
+    // The choice box that holds `text`; -1 when none does.
+    int boxOf(const QString &text) const
+    {
+        for (int i = 0; i < 20; ++i)
+            if (control<QPushButton>(QStringLiteral("cmdChoice_%1").arg(i))->text() == text)
+                return i;
+        return -1;
+    }
+    int emptyBox(int from) const
+    {
+        for (int i = from; i < 20; ++i)
+            if (control<QPushButton>(QStringLiteral("cmdChoice_%1").arg(i))->text().isEmpty())
+                return i;
+        return -1;
+    }
+    QString right() const { return engine()->choiceText(engine()->run().currentWord); }
+    // Moves on after an answer: Next Word, or Start for the next round.
+    void onward()
+    {
+        if (control<QPushButton>(QStringLiteral("CmdNext"))->isEnabled())
+            click(QStringLiteral("CmdNext"));
+        else if (engine()->run().nextRoundPending)
+            click(QStringLiteral("cmdStart"));
+    }
+    void setField(int record, int field, const QString &value, bool number = false)
+    {
+        dbf::Table table(tablePath(Food), dbf::OpenMode::ReadWrite, session.databaseKey);
+        table.go(record);
+        if (number)
+            table.field(field).assignNumber(value.toInt());
+        else
+            table.field(field).assign(value);
+    }
+    bool waitClosed() const
+    {
+        return QTest::qWaitFor([this] { return !choice && !typed; });
+    }
+
+    ModalScript script;
+    ScopedAudioBackend audio;
+    QPointer<frmTest> choice;
+    QPointer<frmTestTypeAnswer> typed;
+};
+
+} // namespace
+
+TEST(TestWindows, WholeChoiceTestFromTheMainWindowAndBack)
+{
+    TestWindows f;
+    Session &s = f.session;
+    f.writeCategory(Food, 16); // enough words for a study session
+    f.setField(3, L::Credits, QStringLiteral("2"), true);
+    s.saveSetting(s.pairSubSection(QStringLiteral("Testing")), QStringLiteral("AutoShuffle"),
+                  QStringLiteral("1"));
+    s.saveSetting(s.pairSection, QStringLiteral("TkEnabled"), QStringLiteral("1"));
+    s.tkTablePath = s.userDataFolder + QStringLiteral("/tk.dbf");
+    TimeKeeping(s, f.dialogs).createTimeTable();
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(f.choice);
+    EXPECT_EQ(f.control<QLabel>(QStringLiteral("lblCategory"))->text(),
+              f.session.currentCategoryTitle);
+
+    f.click(QStringLiteral("cmdStart"));
+    f.script.answers << QStringLiteral("yes");
+    // Round 1: the second word is answered wrong.
+    int asked = 0;
+    while (f.choice && f.engine()->run().roundNumber == 1) {
+        const TestRun &run = f.engine()->run();
+        const QString wanted = ++asked == 2 ? QStringLiteral("s2-1") : f.right();
+        ASSERT_NE(f.boxOf(wanted), -1);
+        EXPECT_EQ(run.currentWord.sourceWord, QStringLiteral("p2-%1").arg(asked));
+        f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(wanted)));
+        if (asked == 2) {
+            EXPECT_EQ(f.control<QLabel>(QStringLiteral("lblResult_0"))->text(),
+                      QStringLiteral("Wrong"));
+        }
+        f.onward();
+    }
+    ASSERT_TRUE(f.choice);
+    EXPECT_EQ(f.engine()->run().roundNumber, 2);
+    EXPECT_EQ(f.engine()->run().currentWord.sourceWord, QStringLiteral("p2-2"));
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(f.right())));
+    ASSERT_TRUE(f.waitClosed());
+
+    EXPECT_EQ(f.script.messages,
+              (QStringList { "Bank this word?", "End of round", "Test complete" }));
+    EXPECT_TRUE(f.script.others.isEmpty()) << f.script.others.join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.menu->isVisible(); }));
+
+    // The table on disk (shuffled after the test: looked up by word).
+    const QList<CategoryTable::Word> words
+        = CategoryTable(f.session, QStringLiteral("food")).readWords();
+    ASSERT_EQ(words.size(), 16);
+    for (const CategoryTable::Word &word : words) {
+        const int n = word.primary.mid(3).toInt();
+        EXPECT_EQ(word.banked, n == 3) << word.primary.toStdString();
+        EXPECT_EQ(word.credits, n == 2 ? 0 : n == 3 ? 3 : 1) << word.primary.toStdString();
+    }
+    // Back on the main window: recounted.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.cell(Food, 3) == QLatin1String("1"); }));
+    EXPECT_EQ(s.openedFrom, QString()); // the shuffle took the hand-over
+
+    // Timekeeping counted the test as a study session today.
+    dbf::Table tk(s.tkTablePath, dbf::OpenMode::ReadOnly, s.databaseKey);
+    ASSERT_TRUE(tk.last());
+    EXPECT_EQ(tk.field(QStringLiteral("Sessions")).toInt(), 1);
+}
+
+TEST(TestWindows, ChoiceBoxesRefuseWhatIsNotAnAnswer)
+{
+    TestWindows f;
+    f.writeCategory(Food, 7);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.engine()->setRandom([] { return 0.999; }); // box 0 ends up empty
+    f.click(QStringLiteral("cmdStart"));
+    ASSERT_EQ(f.control<QPushButton>(QStringLiteral("cmdChoice_0"))->text(), QString());
+
+    f.dialogs.shown.clear();
+    const int empty = f.emptyBox(1);
+    ASSERT_GT(empty, 0);
+    f.click(QStringLiteral("cmdChoice_%1").arg(empty));
+    ASSERT_EQ(f.dialogs.texts(), QStringList { "Select a box that contains a word" });
+    EXPECT_FALSE(f.engine()->run().wordAnswered);
+
+    // An empty box 0 asks for the answer: the word counts wrong.
+    f.click(QStringLiteral("cmdChoice_0"));
+    EXPECT_EQ(f.engine()->run().wrongInRound, 1);
+    EXPECT_TRUE(f.control<QLabel>(QStringLiteral("lblShowAnswer"))->isVisible());
+
+    // A second answer to the same word is refused and changes no tally.
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(f.right())));
+    EXPECT_EQ(f.dialogs.shown.last().title, QStringLiteral("Word Already Answered"));
+    EXPECT_EQ(f.engine()->run().wrongInRound, 1);
+    EXPECT_EQ(f.engine()->run().correctInRound, 0);
+
+    // The close box asks; No keeps the test, Yes returns and writes nothing.
+    f.dialogs.windowAnswers << false;
+    f.choice->close();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return f.dialogs.shown.last().kind == QLatin1String("window"); }));
+    QTest::qWait(20);
+    ASSERT_TRUE(f.choice);
+    EXPECT_TRUE(f.engine()->run().testRunning);
+    EXPECT_TRUE(f.choice->clock()->isActive());
+    f.dialogs.windowAnswers << true;
+    f.click(QStringLiteral("cmdClose"));
+    ASSERT_TRUE(f.waitClosed());
+    EXPECT_TRUE(f.menu->isVisible());
+    for (const CategoryTable::Word &word :
+         CategoryTable(f.session, QStringLiteral("food")).readWords())
+        EXPECT_EQ(word.credits, 0);
+}
+
+TEST(TestWindows, ShowChoicesCountdownAndRemoval)
+{
+    TestWindows f;
+    f.writeCategory(Food, 3);
+    f.session.saveSetting(f.session.pairSubSection(QStringLiteral("Testing")),
+                          QStringLiteral("ShowChoices"), QStringLiteral("2"));
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.click(QStringLiteral("cmdStart"));
+    auto *cover = f.control<QWidget>(QStringLiteral("fraCover"));
+    auto *mode = f.control<QLabel>(QStringLiteral("lblMode"));
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(mode->text(), QStringLiteral("Show choices after 3 seconds"));
+    for (const char *label : { "Show choices after 3 seconds", "Show choices after 2 seconds",
+                               "Show choices after 1 seconds" }) {
+        f.choice->choicesTick();
+        EXPECT_EQ(mode->text(), QString::fromLatin1(label));
+        EXPECT_TRUE(cover->isVisible());
+    }
+    f.choice->choicesTick();
+    EXPECT_FALSE(cover->isVisible());
+
+    // Removing the word on screen: confirmed, it leaves the table and goes to rem.dbf.
+    f.script.answers << QStringLiteral("continue");
+    ASSERT_EQ(f.engine()->run().currentWord.sourceWord, QStringLiteral("p2-1"));
+    f.click(QStringLiteral("cmdRemoveWord"));
+    EXPECT_EQ(f.control<QLabel>(QStringLiteral("lblResult_0"))->text(),
+              QStringLiteral("Word Removed"));
+    EXPECT_EQ(f.primaries(Food), (QStringList { "p2-2", "p2-3" }));
+    // The next word covers the board again.
+    f.click(QStringLiteral("CmdNext"));
+    EXPECT_TRUE(cover->isVisible());
+    f.click(QStringLiteral("cmdShowChoices"));
+    EXPECT_FALSE(cover->isVisible());
+}
+
+TEST(TestWindows, TypeAnswerTestWithSpecialCharacters)
+{
+    TestWindows f;
+    Session &s = f.session;
+    s.saveSetting(s.pairSection, QStringLiteral("TestType"), QStringLiteral("typeanswer"));
+    s.accentedLearning = true;
+    {
+        QDir().mkpath(s.programFolder + QStringLiteral("/Spanish/ads"));
+        dbf::Table table
+            = dbf::Table::create(s.programFolder + QStringLiteral("/Spanish/ads/adsc.dbf"),
+                                 { dbf::FieldSpec { QStringLiteral("No"), 'N', 4, 0 },
+                                   dbf::FieldSpec { QStringLiteral("W"), 'W', 20, 0 } },
+                                 s.databaseKey);
+        for (const char *c : { "á", "é", "ñ" }) {
+            table.appendStart();
+            table.field(2).assign(QString::fromUtf8(c));
+            table.append();
+        }
+    }
+    f.writeCategory(Food, 2);
+    f.setField(1, L::Secondary, QStringLiteral("mañana"));
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(f.typed);
+    EXPECT_EQ(f.control<QPushButton>(QStringLiteral("cmdSC_2"))->text(), QStringLiteral("ñ"));
+    EXPECT_FALSE(f.control<QPushButton>(QStringLiteral("cmdSC_3"))->isVisible());
+
+    f.click(QStringLiteral("cmdStart"));
+    auto *box = f.control<QLineEdit>(QStringLiteral("txtTypeAnswer"));
+    QTest::keyClicks(box, QStringLiteral(" MAana "));
+    box->setCursorPosition(3);
+    f.click(QStringLiteral("cmdSC_2"));
+    EXPECT_EQ(box->text(), QStringLiteral(" MAñana "));
+    f.click(QStringLiteral("cmdEnter"));
+    EXPECT_TRUE(f.engine()->run().lastAnswerRight);
+    EXPECT_TRUE(box->isReadOnly());
+    // Typing after the answer changes nothing until Next Word.
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QStringLiteral(" MAñana "));
+
+    f.click(QStringLiteral("CmdNext"));
+    EXPECT_TRUE(box->text().isEmpty());
+    // Enter with a blank box shows the answer: wrong.
+    QTest::keyClicks(box, QStringLiteral("   "));
+    f.click(QStringLiteral("cmdEnter"));
+    EXPECT_FALSE(f.engine()->run().lastAnswerRight);
+    // End of round 1, then round 2 with the word answered wrong.
+    ASSERT_EQ(f.engine()->run().testWords.size(), 1);
+    EXPECT_EQ(f.script.messages, QStringList { "End of round" });
+    f.click(QStringLiteral("cmdStart"));
+    QTest::keyClicks(box, QStringLiteral("S2-2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(f.waitClosed());
+    const QList<CategoryTable::Word> words = CategoryTable(s, QStringLiteral("food")).readWords();
+    EXPECT_EQ(words[0].credits, 1);
+    EXPECT_EQ(words[1].credits, 0);
+}
+
+TEST(TestWindows, HearWordTestPlaysTheWordAndRepeatStartsTheNextRound)
+{
+    TestWindows f;
+    Session &s = f.session;
+    s.saveSetting(s.pairSection, QStringLiteral("TestType"), QStringLiteral("hearword"));
+    const QString audio = f.ui.dir.file(QStringLiteral("audio/Spanish/food"));
+    QDir().mkpath(audio);
+    for (const char *name : { "/f1.mp3", "/f2.mp3" })
+        TestSounds::writeTone(audio + QString::fromLatin1(name), 0.3);
+    f.writeCategory(Food, 2);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(f.choice);
+    f.click(QStringLiteral("cmdStart"));
+
+    // The target word is heard and shown; the board offers the source words.
+    EXPECT_EQ(f.audio->played(AudioChannel::Quick), QStringList { audio + "/f1.mp3" });
+    EXPECT_EQ(f.control<QLabel>(QStringLiteral("lblWordCroatian"))->text(), QStringLiteral("s2-1"));
+    EXPECT_FALSE(f.control<QLabel>(QStringLiteral("lblWords"))->isVisible());
+    ASSERT_NE(f.boxOf(QStringLiteral("p2-1")), -1);
+
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(QStringLiteral("p2-2")))); // wrong
+    f.click(QStringLiteral("cmdRepeat"));
+    EXPECT_EQ(f.audio->played(AudioChannel::Quick).size(), 2); // the word again
+    f.click(QStringLiteral("CmdNext"));
+
+    // The word on screen goes onto the hot list; the main window's hot list row follows.
+    f.click(QStringLiteral("cmdHotlist"));
+    EXPECT_FALSE(f.control<QPushButton>(QStringLiteral("cmdHotlist"))->isEnabled());
+    const QList<CategoryTable::Word> hot = CategoryTable(s, QStringLiteral("hotlist")).readWords();
+    ASSERT_EQ(hot.size(), 1);
+    EXPECT_EQ(hot[0].primary, QStringLiteral("p2-2"));
+    EXPECT_EQ(hot[0].secAudio, audio + QStringLiteral("/f2.mp3"));
+    EXPECT_EQ(f.cell(L::HotList, 1), QStringLiteral("1"));
+
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(QStringLiteral("p2-2"))));
+    EXPECT_EQ(f.script.messages, QStringList { "End of round" });
+    // Between rounds the repeat button starts the next round.
+    ASSERT_TRUE(f.engine()->run().nextRoundPending);
+    f.click(QStringLiteral("cmdRepeat"));
+    EXPECT_EQ(f.engine()->run().roundNumber, 2);
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(QStringLiteral("p2-1"))));
+    ASSERT_TRUE(f.waitClosed());
+    EXPECT_EQ(f.script.messages, (QStringList { "End of round", "Test complete" }));
+}
+
+TEST(TestWindows, PhraseCategoryUsesTenBoxesAndNoHotList)
+{
+    TestWindows f;
+    constexpr int FirstPhrases = 14;
+    f.writeCategory(FirstPhrases, 12);
+    f.show(f.openers());
+    f.clickCategory(FirstPhrases - 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.engine() && f.engine()->run().loadedWordCount > 0; }));
+    EXPECT_EQ(f.engine()->run().loadedWordCount, 10);
+    EXPECT_EQ(f.choice->clock()->idleLimit(), 60);
+    f.click(QStringLiteral("cmdStart"));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(f.control<QPushButton>(QStringLiteral("cmdChoice_%1").arg(i))->isVisible(),
+                  i < 10)
+            << i;
+    EXPECT_FALSE(f.control<QPushButton>(QStringLiteral("cmdHotlist"))->isVisible());
+    EXPECT_EQ(f.emptyBox(0), 10); // ten phrases fill the ten boxes shown
+}
+
+TEST(TestWindows, TypeAnswerWarnsAboutTheKeyboardAndAMissingCharacterTable)
+{
+    TestWindows f;
+    Session &s = f.session;
+    s.saveSetting(s.pairSection, QStringLiteral("TestType"), QStringLiteral("typeanswer"));
+    s.accentedLearning = true;
+    s.nonLatinScript = true;
+    f.writeCategory(Food, 2);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.script.others.isEmpty(); }));
+    EXPECT_EQ(f.script.others, QStringList { "frmWarning" });
+    EXPECT_EQ(s.setting(s.pairSection, QStringLiteral("Keyboard")), QStringLiteral("True"));
+    const QString missing = s.programFolder + QStringLiteral("/Spanish/ads/adsc.dbf not found");
+    EXPECT_TRUE(f.dialogs.texts().contains(missing)) << f.dialogs.texts().join('|').toStdString();
+
+    // The test works without the characters; the warning is not shown again.
+    f.click(QStringLiteral("cmdStart"));
+    QTest::keyClicks(f.control<QLineEdit>(QStringLiteral("txtTypeAnswer")), QStringLiteral("s2-1"));
+    f.click(QStringLiteral("cmdEnter"));
+    EXPECT_TRUE(f.engine()->run().lastAnswerRight);
+    f.dialogs.windowAnswers << true;
+    f.click(QStringLiteral("cmdClose"));
+    ASSERT_TRUE(f.waitClosed());
+    f.clickCategory(Food - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.typed && f.engine()->run().loadedWordCount > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(f.script.others, QStringList { "frmWarning" });
+}

@@ -1,0 +1,26 @@
+# The test engine over a window without widgets, and whole tests driven through the real windows
+# from the main window.
+glossarion_add_test(study_testing_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/EngineFixture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BoardAndAnswerTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PausesTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TestEngineTest.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/../audio/TestSounds.cpp
+    LIBS glossarion_testing glossarion_settings PkgConfig::SNDFILE)
+target_include_directories(study_testing_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/../audio)
+
+if(GLOSSARION_GUI)
+    glossarion_add_test(study_testing_windows_tests GUI
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/ModalScript.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/SpecialCharactersTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TestWindowsTest.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/UiSession.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/MenuFixture.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/../audio/TestSounds.cpp
+        LIBS glossarion_testing_ui glossarion_mainwindow PkgConfig::SNDFILE Qt6::Test)
+    target_include_directories(study_testing_windows_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui ${CMAKE_CURRENT_SOURCE_DIR}/../audio)
+endif()
