@@ -9,6 +9,9 @@
 #include "SystemFacts.h"
 #include "frmLanguages.h"
 #include "frmManageWords.h"
+#include "frmPractice.h"
+#include "frmTest.h"
+#include "frmTestTypeAnswer.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -79,6 +82,21 @@ MenuWindows AppWindows::menuWindows()
     // The other windows the main window opens come with later versions; until then their entries
     // stay disabled. The timekeeping windows are opened by the main window's panel itself.
     MenuWindows windows;
+    windows.set(MenuWindow::ChoiceTest, [this](FrmMenu &menu) {
+        if (m_session)
+            frmTest::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::TypeAnswerTest, [this](FrmMenu &menu) {
+        if (m_session)
+            frmTestTypeAnswer::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        // Shows the main window again and deletes itself when it closes.
+        auto *practice = new frmPractice(*m_session, m_dialogs, &menu);
+        practice->show();
+    });
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)
             frmManageWords::openFor(*m_session, m_dialogs, &menu);

@@ -1,0 +1,19 @@
+# The practice player: the play list and the player's steps without widgets, and its window.
+add_library(glossarion_practice STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/PracticePlayList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PracticePlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PracticeSettings.cpp
+)
+target_include_directories(glossarion_practice PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(glossarion_practice PUBLIC glossarion_words glossarion_core Qt6::Core)
+
+if(GLOSSARION_GUI)
+    add_library(glossarion_practice_ui STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/frmPractice.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmPractice.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmPractice.ui
+    )
+    target_include_directories(glossarion_practice_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(glossarion_practice_ui PUBLIC glossarion_practice glossarion_study_ui
+        glossarion_audio_ui glossarion_core_ui Qt6::Widgets)
+endif()
