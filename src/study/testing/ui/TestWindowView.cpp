@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -26,7 +27,21 @@ TestWindowView::TestWindowView(QWidget *window, Session &session, DialogService 
     , m_dialogs(dialogs)
     , m_mainWindow(mainWindow)
     , m_clock(clock)
-{ }
+{
+    // What comes and goes with each word keeps its place while hidden, so that the board and the
+    // buttons stay where they are from one word to the next.
+    static const char *const changing[] = {
+        "lblWords",    "fraImage",    "lblShowAnswer", "lblAlternative",  "lblExplanation",
+        "lblResult_0", "lblResult_1", "imgCorrect_0",  "imgCorrect_1",    "imgWrong_0",
+        "imgWrong_1",  "cmdRepeat",   "cmdRemoveWord", "lblClockStopped",
+    };
+    for (const char *name : changing)
+        if (QWidget *w = widget(QLatin1String(name))) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
+}
 
 QObject *TestWindowView::find(const QString &element) const
 {
