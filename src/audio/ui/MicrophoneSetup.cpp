@@ -21,9 +21,14 @@ void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent)
             dialogs.error(QStringLiteral("Glossarion"), problem);
         return;
     }
-    if (names.size() > 1) {
+    // The first device has the index 0 as well, the value that means "none stored yet": once
+    // the learner has chosen, the choice is not asked for again.
+    const QString general = session.userSection(QStringLiteral("General"));
+    if (names.size() > 1
+        && session.setting(general, QStringLiteral("MicrophoneChosen")) != QLatin1String("1")) {
         frmNoMike chooser(session, dialogs, parent, names);
         chooser.exec();
+        session.saveSetting(general, QStringLiteral("MicrophoneChosen"), QStringLiteral("1"));
     }
 }
 

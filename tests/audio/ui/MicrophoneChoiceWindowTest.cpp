@@ -120,6 +120,31 @@ TEST_F(MicrophoneChoiceWindowTest, StartUpAsksWhenNoInputIsNamedAsAMicrophone)
     EXPECT_EQ(storedDevice(), silence);
 }
 
+TEST_F(MicrophoneChoiceWindowTest, StartUpAsksOnlyOnceEvenWhenTheFirstInputIsChosen)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    // The first input has the index 0, which also stands for "nothing stored yet".
+    int asked = 0;
+    auto answer = [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<frmNoMike *>(widget); window && window->isVisible()) {
+                ++asked;
+                window->findChild<QComboBox *>(QStringLiteral("cmbDevices"))->hidePopup();
+                choose(*window, 0);
+                window->accept();
+            }
+    };
+    QTimer::singleShot(0, answer);
+    MicrophoneSetup::chooseAtStartUp(ui.session, dialogs);
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(storedDevice(), 0);
+
+    QTimer::singleShot(0, answer);
+    MicrophoneSetup::chooseAtStartUp(ui.session, dialogs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(MicrophoneChoiceWindowTest, StartUpDoesNothingWithoutAnOutputDevice)
 {
     audio->outputDevice = false;
