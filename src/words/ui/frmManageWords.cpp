@@ -13,6 +13,7 @@
 #include "Session.h"
 #include "SpecialCharacters.h"
 #include "StudyClock.h"
+#include "TimeKeeping.h"
 #include "WebAddresses.h"
 #include "WebPages.h"
 #include "WindowTexts.h"
@@ -647,6 +648,9 @@ void frmManageWords::closeEvent(QCloseEvent *event)
     ui->cmbCategories->clear();
     m_filling = false;
     AudioPlayer::shared().stopAll();
+    // The time studied here is kept now: starting a test from the main window clears the count.
+    if (s.timeKeepingOn)
+        TimeKeeping(s, m_dialogs).addStudyTime(0);
     if (m_services.showMainWindow)
         m_services.showMainWindow();
     event->accept();

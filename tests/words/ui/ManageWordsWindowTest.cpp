@@ -5,6 +5,7 @@
 #include "StudyClock.h"
 #include "Table.h"
 #include "TestFiles.h"
+#include "TimeKeeping.h"
 #include "frmImage.h"
 
 #include <QAction>
@@ -396,6 +397,17 @@ TEST_F(ManageWordsTest, ClosingWhileAddingAsksFirst)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_FALSE(session.menuRefreshNeeded && window->wordsChanged());
+}
+
+TEST_F(ManageWordsTest, StudyTimeCountedHereIsKeptWhenTheWindowCloses)
+{
+    session.timeKeepingOn = true;
+    session.tkTablePath = session.userDataFolder + QStringLiteral("/tk.dbf");
+    open(Custom1);
+    session.studySeconds = 7; // as the study clock counted them
+    window->close();
+    EXPECT_EQ(session.studySeconds, 0);
+    EXPECT_EQ(TimeKeeping(session, fx.dialogs).figures().todaySeconds, 7);
 }
 
 TEST_F(ManageWordsTest, MenuEntriesOfLaterWindowsStayVisibleButDisabled)
