@@ -211,15 +211,15 @@ struct StartTimes
 
 // Milliseconds from the start of `program` until it reaches main() and until it reports its
 // window.
-StartTimes timeStart(const QString &program, const QProcessEnvironment &environment,
-                     QString &failure)
+StartTimes timeStart(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &environment, QString &failure)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     QByteArray output;
     StartTimes times;
     while (timer.elapsed() < 30000) {
@@ -290,18 +290,21 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
 
     // One start of each to warm the file cache, then the timed starts, taken in turns.
     std::vector<StartTimes> bareTimes;
+    std::vector<StartTimes> textTimes;
     std::vector<StartTimes> programTimes;
     QString failure;
     for (int round = 0; round <= options.rounds; ++round) {
-        const StartTimes b = timeStart(bare, environment, failure);
-        const StartTimes p = timeStart(program, environment, failure);
-        if (b.shownMs < 0 || p.shownMs < 0) {
+        const StartTimes b = timeStart(bare, {}, environment, failure);
+        const StartTimes t = timeStart(bare, { QStringLiteral("--text") }, environment, failure);
+        const StartTimes p = timeStart(program, {}, environment, failure);
+        if (b.shownMs < 0 || t.shownMs < 0 || p.shownMs < 0) {
             err << failure << Qt::endl;
             return 1;
         }
         if (round == 0)
             continue;
         bareTimes.push_back(b);
+        textTimes.push_back(t);
         programTimes.push_back(p);
     }
     auto column = [](const std::vector<StartTimes> &times, double StartTimes::*member) {
@@ -319,7 +322,12 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
         return *std::min_element(shown.begin(), shown.end());
     };
     const double bareBest = report("bare_window", bareTimes);
+    // A window with one line of text also loads the font configuration, which the bare window
+    // never does; the second ratio sets the program against that.
+    const double textBest = report("text_window", textTimes);
     const double programBest = report("glossarion", programTimes);
+    out << "text_window_ratio: " << twoDecimals(textBest / bareBest) << Qt::endl;
+    out << "startup_ratio_against_text_window: " << twoDecimals(programBest / textBest) << Qt::endl;
     out << "startup_ratio: " << twoDecimals(programBest / bareBest) << Qt::endl;
     return 0;
 }
