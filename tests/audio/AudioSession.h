@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// A session for the audio tests: a user, settings in the test's own folder, the installation
-// root as programParent with the program folder below it, and the learner's data folder.
+// A session for tests of playing and recording: a user, settings in the test's own folder, the
+// installation root as programParent with the program folder below it, and the learner's data
+// folder.
 struct AudioSession
 {
     AudioSession();

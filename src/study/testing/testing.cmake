@@ -16,6 +16,7 @@ target_link_libraries(glossarion_testing PUBLIC glossarion_study glossarion_word
 if(GLOSSARION_GUI)
     add_library(glossarion_testing_ui STATIC
         ${GLOSSARION_TESTING_DIR}/ui/TestMenus.cpp
+        ${GLOSSARION_TESTING_DIR}/ui/TestWindow.cpp
         ${GLOSSARION_TESTING_DIR}/ui/TestWindowView.cpp
         ${GLOSSARION_TESTING_DIR}/ui/frmMessageTest.cpp
         ${GLOSSARION_TESTING_DIR}/ui/frmMessageTest.ui

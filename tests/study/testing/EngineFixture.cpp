@@ -2,9 +2,8 @@
 
 #include "CategoryLayout.h"
 #include "CategoryTable.h"
-#include "Register.h"
 #include "Table.h"
-#include "UserSettings.h"
+#include "TestTexts.h"
 
 #include <QDir>
 
@@ -40,18 +39,7 @@ EngineFixture::EngineFixture()
     , engine(session, dialogs, view, pauses)
 {
     Session &s = session;
-    s.primaryLanguage = QStringLiteral("English");
-    s.learningLanguage = QStringLiteral("Spanish");
     s.learningLanguageTitle = QStringLiteral("Spanish");
-    s.userName = QStringLiteral("Learner");
-    s.settingsApp = QStringLiteral("GlossarionML-English");
-    s.pairSection = QStringLiteral("Learner\\English-Spanish");
-    s.programParent = dir.path();
-    s.programFolder = dir.file(QStringLiteral("program"));
-    QDir().mkpath(s.programFolder + QStringLiteral("/ads"));
-    s.userSettings = std::make_unique<UserSettings>(dir.file(QStringLiteral("settings")));
-    s.machine = std::make_unique<Register>(dir.file(QStringLiteral("machine.ini")),
-                                           dir.file(QStringLiteral("user-registry.ini")));
     s.userDataFolder = dir.file(QStringLiteral("data"));
     QDir().mkpath(s.userDataFolder);
     s.testType = TestTypes::MultipleChoice;
@@ -60,18 +48,8 @@ EngineFixture::EngineFixture()
     s.currentCategoryIndex = 2;
     s.categoryAudioKey = QStringLiteral("food\\f");
     s.timeKeepingOn = true;
-    QVector<QString> texts(601);
-    texts[33] = QStringLiteral("End the test");
-    texts[77] = QStringLiteral("Correct");
-    texts[248] = QStringLiteral("Test complete");
-    texts[287] = QStringLiteral("Already on the hot list");
-    texts[334] = QStringLiteral("Wrong");
-    texts[386] = QStringLiteral("Round");
-    texts[387] = QStringLiteral("End of round");
-    texts[454] = QStringLiteral("Bank this word?");
-    s.interfaceTexts = { texts, QVector<QString>(texts.size()) };
-    s.saveSetting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest"),
-                  QStringLiteral("1"));
+    s.interfaceTexts = { QVector<QString>(601), QVector<QString>(601) };
+    setUpTestTexts(s);
 }
 
 QString EngineFixture::tablePath(const QString &tag) const

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "AudioSession.h"
 #include "CategoryTable.h"
 #include "FakePauses.h"
 #include "ScriptedAudioBackend.h"
 #include "ScriptedDialogs.h"
-#include "Session.h"
-#include "TempDir.h"
 #include "TestEngine.h"
 #include "TestView.h"
 
@@ -116,8 +115,9 @@ struct WordRow
 };
 
 // A learner of Spanish with an English interface testing the food category, with the engine
-// over a FakeView. Settings and the program folder live in the test's own folder.
-struct EngineFixture
+// over a FakeView. Settings, the program folder and the learner's data live in the test's own
+// folder (dir).
+struct EngineFixture : AudioSession
 {
     EngineFixture();
 
@@ -139,8 +139,6 @@ struct EngineFixture
     // The right answer to the word asked now.
     QString rightAnswer() const;
 
-    TempDir dir;
-    Session session;
     ScriptedDialogs dialogs;
     ScopedAudioBackend audio;
     FakeView view;

@@ -30,6 +30,7 @@ void ModalScript::check()
             press(!answers.isEmpty() && answers.dequeue() == QLatin1String("yes") ? "cmdYes"
                                                                                   : "cmdNo");
     } else if (qobject_cast<frmRemoveConfirm *>(dialog)) {
+        removalTitles << dialog->findChild<QLabel *>(QStringLiteral("lblTitlePrimary"))->text();
         press(!answers.isEmpty() && answers.dequeue() == QLatin1String("continue") ? "cmdContinue"
                                                                                    : "cmdCancel");
     } else {

@@ -19,6 +19,7 @@ public:
     // pressed without a script); "continue" or "cancel" for the removal confirmation.
     QQueue<QString> answers;
     QStringList messages; // the texts of the test message window
+    QStringList removalTitles; // the first language title of each removal confirmation
     QStringList others; // class names of the other modal windows closed
 
 private:

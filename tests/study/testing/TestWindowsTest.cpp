@@ -8,6 +8,7 @@
 #include "StudyClock.h"
 #include "Table.h"
 #include "TestSounds.h"
+#include "TestTexts.h"
 #include "TimeKeeping.h"
 #include "frmTest.h"
 #include "frmTestTypeAnswer.h"
@@ -35,17 +36,14 @@ struct TestWindows : MenuFixture
     TestWindows()
     {
         closer.reset(); // the script answers the modal windows instead
-        Session &s = session;
-        s.saveSetting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest"),
-                      QStringLiteral("1"));
-        QVector<QString> &texts = s.interfaceTexts[0];
-        texts[77] = QStringLiteral("Correct");
-        texts[248] = QStringLiteral("Test complete");
-        texts[334] = QStringLiteral("Wrong");
-        texts[386] = QStringLiteral("Round");
-        texts[387] = QStringLiteral("End of round");
-        texts[454] = QStringLiteral("Bank this word?");
-        texts[33] = QStringLiteral("End the test");
+        setUpTestTexts(session);
+    }
+    // A test window has no parent and may outlive a test that ends mid-test; its study clock must
+    // not tick on into the next test's session.
+    ~TestWindows()
+    {
+        delete choice.data();
+        delete typed.data();
     }
 
     MenuWindows openers()
@@ -427,4 +425,44 @@ TEST(TestWindows, TypeAnswerWarnsAboutTheKeyboardAndAMissingCharacterTable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.typed && f.engine()->run().loadedWordCount > 0; }));
     QTest::qWait(50);
     EXPECT_EQ(f.script.others, QStringList { "frmWarning" });
+}
+
+// Remove Word in either window: the confirmation names the languages (with colons in the choice
+// window); Cancel keeps the word open for an answer, Continue removes it.
+TEST(TestWindows, RemoveWordInEitherWindow)
+{
+    const struct
+    {
+        const char *testType;
+        const char *title;
+    } cases[] = { { "multiplechoice", "English:" }, { "typeanswer", "English" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.testType);
+        TestWindows f;
+        Session &s = f.session;
+        s.saveSetting(s.pairSection, QStringLiteral("TestType"), QString::fromLatin1(c.testType));
+        f.writeCategory(Food, 3);
+        ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+        f.click(QStringLiteral("cmdStart"));
+        const QString asked = f.engine()->run().currentWord.sourceWord;
+
+        f.script.answers << QStringLiteral("cancel");
+        f.click(QStringLiteral("cmdRemoveWord"));
+        EXPECT_EQ(f.script.removalTitles, QStringList { QString::fromLatin1(c.title) });
+        EXPECT_EQ(f.primaries(Food).size(), 3);
+        EXPECT_FALSE(f.engine()->run().wordAnswered);
+        EXPECT_TRUE(f.control<QPushButton>(QStringLiteral("cmdRemoveWord"))->isEnabled());
+
+        f.script.answers << QStringLiteral("continue");
+        f.click(QStringLiteral("cmdRemoveWord"));
+        EXPECT_EQ(f.control<QLabel>(QStringLiteral("lblResult_0"))->text(),
+                  QStringLiteral("Word Removed"));
+        EXPECT_FALSE(f.primaries(Food).contains(asked));
+        EXPECT_FALSE(f.control<QPushButton>(QStringLiteral("cmdRemoveWord"))->isEnabled());
+        EXPECT_FALSE(f.control<QPushButton>(QStringLiteral("cmdHotlist"))->isEnabled());
+
+        f.dialogs.windowAnswers << true;
+        f.click(QStringLiteral("cmdClose"));
+        ASSERT_TRUE(f.waitClosed());
+    }
 }

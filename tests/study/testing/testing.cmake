@@ -6,6 +6,7 @@ glossarion_add_test(study_testing_tests
         ${CMAKE_CURRENT_LIST_DIR}/BoardAndAnswerTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/PausesTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/TestEngineTest.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/../audio/AudioSession.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/../audio/TestSounds.cpp
     LIBS glossarion_testing glossarion_settings PkgConfig::SNDFILE)
 target_include_directories(study_testing_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}

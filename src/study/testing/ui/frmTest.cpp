@@ -1,38 +1,24 @@
 #include "frmTest.h"
 #include "ui_frmTest.h"
 
-#include "AudioPlayer.h"
 #include "DialogService.h"
 #include "Session.h"
 #include "StudyClock.h"
 #include "TestMenus.h"
-#include "WindowTexts.h"
 #include "frmTip.h"
 
-#include <QCloseEvent>
-#include <QFileInfo>
-#include <QKeyEvent>
 #include <QTimer>
 
 namespace T = TestTypes;
 
 frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
                  std::unique_ptr<TestPauses> pauses)
-    : QMainWindow(nullptr)
+    : TestWindow(session, dialogs, std::move(pauses), RemovalTitles::WithColons)
     , ui(std::make_unique<Ui::frmTest>())
-    , m_session(session)
-    , m_dialogs(dialogs)
-    , m_pauses(pauses ? std::move(pauses) : std::make_unique<EventLoopPauses>())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_clock = new StudyClock(session, this, StudyClock::testIdleLimit(session));
-    m_view = std::make_unique<TestWindowView>(this, session, dialogs, mainWindow, m_clock);
-    m_view->unload = [this] { unload(); };
-    m_engine = std::make_unique<TestEngine>(session, dialogs, *m_view, *m_pauses);
+    setUpTest(mainWindow);
 
-    ui->lblClockStopped->hide();
-    connect(m_clock, &StudyClock::idleChanged, ui->lblClockStopped, &QWidget::setVisible);
     m_tmrChoices = new QTimer(this);
     m_tmrChoices->setInterval(1000);
     connect(m_tmrChoices, &QTimer::timeout, this, &frmTest::choicesTick);
@@ -44,19 +30,10 @@ frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
             ui->CmdNext->setFocus();
     });
 
-    connect(ui->cmdStart, &QPushButton::clicked, this, &frmTest::start);
     connect(ui->cmdClickStart, &QPushButton::clicked, this, &frmTest::start);
-    connect(ui->CmdNext, &QPushButton::clicked, this, &frmTest::next);
-    connect(ui->cmdAnswer, &QPushButton::clicked, this, &frmTest::showAnswer);
     connect(ui->cmdShowChoices, &QPushButton::clicked, this, &frmTest::showChoicesNow);
-    connect(ui->cmdRepeat, &QPushButton::clicked, this, &frmTest::repeat);
-    connect(ui->cmdHotlist, &QPushButton::clicked, this, &frmTest::hotlist);
-    connect(ui->cmdRemoveWord, &QPushButton::clicked, this, &frmTest::removeWord);
-    connect(ui->cmdClose, &QPushButton::clicked, this, &frmTest::closeClicked);
-    connect(ui->mnuClose, &QAction::triggered, this, &frmTest::menuClose);
     for (int i = 0; i < TestEngine::WordsPerTest; ++i)
         connect(box(i), &QPushButton::clicked, this, [this, i] { choiceClicked(i); });
-    TestMenus::connect(this, session, dialogs);
 
     // Initialize: the show-choices mode, then Load.
     load();
@@ -73,43 +50,22 @@ frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
                              : mode == ChoiceCover::OnButton ? ChoiceCover::buttonText()
                                                              : QString());
     ui->cmdShowChoices->hide();
-    ui->cmdRemoveWord->hide();
-    ui->cmdRepeat->hide();
-    ui->lblShowAnswer->hide();
-    ui->lblAlternative->hide();
-    ui->lblExplanation->hide();
     ui->lblWordCroatian->hide();
-    ui->fraImage->hide();
-    for (const char *name : { "imgCorrect_0", "imgCorrect_1", "imgWrong_0", "imgWrong_1",
-                              "lblResult_0", "lblResult_1" })
-        findChild<QWidget *>(QString::fromLatin1(name))->hide();
-    ui->CmdNext->setEnabled(false);
-    ui->cmdAnswer->setEnabled(false);
-    ui->cmdHotlist->setEnabled(false);
     ui->fraChoice->setEnabled(false);
-    SpecialFontRules::install(this, session);
+    finishSetUp();
     if (session.primaryLanguage.compare(QLatin1String("german"), Qt::CaseInsensitive) == 0) {
         QFont font = ui->cmdRepeat->font();
         font.setPointSize(8);
         ui->cmdRepeat->setFont(font);
     }
-    m_view->setDefault(QStringLiteral("cmdStart"));
 }
 
-frmTest::~frmTest()
-{
-    // Unload: no test outlives its window.
-    m_engine->run().testRunning = false;
-    m_engine->run().currentRow = 0;
-    AudioPlayer::shared().stopAll();
-}
+frmTest::~frmTest() = default;
 
 frmTest *frmTest::open(Session &session, DialogService &dialogs, QWidget *mainWindow,
                        std::unique_ptr<TestPauses> pauses)
 {
-    auto *window = new frmTest(session, dialogs, mainWindow, std::move(pauses)); // deletes on close
-    window->showMaximized();
-    return window;
+    return openMaximized<frmTest>(session, dialogs, mainWindow, std::move(pauses));
 }
 
 QPushButton *frmTest::box(int index) const
@@ -119,13 +75,10 @@ QPushButton *frmTest::box(int index) const
 
 void frmTest::load()
 {
-    Session &s = m_session;
+    Session &s = session();
     if (s.openedFrom == QLatin1String("test"))
         return;
-    s.soundsEnabled = s.setting(s.userSection(QStringLiteral("General\\Sounds")),
-                                QStringLiteral("Enabled"), QStringLiteral("0"));
-    TestMenus::showSoundsState(this, s);
-    s.menuRefreshNeeded = true;
+    loadSoundsState();
     ui->lblWords->setText(QStringLiteral("\n*** ") + s.text(262) + QStringLiteral(" ***"));
     ui->cmdClickStart->show();
 }
@@ -144,14 +97,14 @@ void frmTest::resizeEvent(QResizeEvent *event)
 void frmTest::laidOut()
 {
     m_layoutQueued = false;
-    Session &s = m_session;
-    if (m_unloading)
+    Session &s = session();
+    if (isUnloading())
         return;
     ui->cmdStart->setFocus();
-    if (!m_engine->run().testRunning) {
-        if (!m_engine->loadTest()) {
+    if (!engine().run().testRunning) {
+        if (!engine().loadTest()) {
             // Nothing to test: back to the main window.
-            m_view->showMainWindow();
+            view().showMainWindow();
             unload();
             return;
         }
@@ -159,7 +112,7 @@ void frmTest::laidOut()
         if (s.setting(tips, QStringLiteral("FirstTest"), QStringLiteral("0"))
             == QLatin1String("0")) {
             s.openedFrom = QStringLiteral("firsttest");
-            frmTip tip(s, m_dialogs, this);
+            frmTip tip(s, dialogs(), this);
             tip.exec();
             s.saveSetting(tips, QStringLiteral("FirstTest"), QStringLiteral("1"));
             s.openedFrom.clear();
@@ -189,7 +142,7 @@ void frmTest::applyChoiceMode()
     ui->fraMode->show();
     ui->cmdShowChoices->show();
     ui->cmdShowChoices->setText(QStringLiteral("Show Choices &Now"));
-    m_view->setDefault(QStringLiteral("cmdShowChoices"));
+    view().setDefault(QStringLiteral("cmdShowChoices"));
     ui->lblMode->setText(m_cover.label());
     if (m_cover.timerRunning())
         m_tmrChoices->start();
@@ -199,19 +152,19 @@ void frmTest::applyChoiceMode()
 
 void frmTest::start()
 {
-    TestRun &r = m_engine->run();
+    TestRun &r = engine().run();
     if (r.testRunning && !r.nextRoundPending)
         return; // a round is under way
-    m_clock->start();
+    clock()->start();
     ui->fraImage->hide();
     applyChoiceMode();
-    if (m_session.testType == T::HearWord)
+    if (session().testType == T::HearWord)
         ui->lblWords->hide();
     r.nextRoundPending = false;
     m_boardAnswered = false;
     r.wordAnswered = false;
     r.testComplete = false;
-    m_engine->startRound();
+    engine().startRound();
     ui->CmdNext->setFocus();
     for (int i = 0; i <= r.lastChoiceIndex; ++i)
         box(i)->setEnabled(true);
@@ -220,8 +173,8 @@ void frmTest::start()
 
 void frmTest::next()
 {
-    m_clock->noteActivity();
-    TestRun &r = m_engine->run();
+    clock()->noteActivity();
+    TestRun &r = engine().run();
     r.wordAnswered = false;
     m_boardAnswered = false;
     applyChoiceMode();
@@ -232,8 +185,8 @@ void frmTest::next()
     ui->cmdRemoveWord->setEnabled(true);
     ui->cmdHotlist->setEnabled(true);
     ui->cmdAnswer->setEnabled(true);
-    m_engine->showNextWord();
-    if (m_session.testType == T::HearWord) {
+    engine().showNextWord();
+    if (session().testType == T::HearWord) {
         ui->fraImage->hide();
         ui->cmdRepeat->setEnabled(true);
     }
@@ -241,22 +194,22 @@ void frmTest::next()
 
 void frmTest::choiceClicked(int index)
 {
-    m_clock->noteActivity();
-    TestRun &r = m_engine->run();
+    clock()->noteActivity();
+    TestRun &r = engine().run();
     if (r.wordAnswered) {
-        m_dialogs.information(QStringLiteral("Word Already Answered"),
+        dialogs().information(QStringLiteral("Word Already Answered"),
                               QStringLiteral("Click \" Next Word \" to continue"));
         return;
     }
     const QString caption = box(index)->text().trimmed();
     if (!r.testRunning) {
-        m_dialogs.information(QStringLiteral("Error"),
+        dialogs().information(QStringLiteral("Error"),
                               QStringLiteral("Please click the start button to begin testing"));
         return;
     }
     if (caption.isEmpty() && !r.removeMode) {
         if (index != 0)
-            m_dialogs.information(QStringLiteral("Error"),
+            dialogs().information(QStringLiteral("Error"),
                                   QStringLiteral("Select a box that contains a word"));
         else
             showAnswer();
@@ -271,8 +224,8 @@ void frmTest::choiceClicked(int index)
     ui->cmdRepeat->setEnabled(true);
     m_boardAnswered = true;
     ui->cmdRemoveWord->setEnabled(false);
-    m_engine->checkAnswer();
-    if (m_unloading || r.testComplete)
+    engine().checkAnswer();
+    if (isUnloading() || r.testComplete)
         return;
     if (r.focusStartAfterAnswer) {
         r.focusStartAfterAnswer = false;
@@ -285,19 +238,15 @@ void frmTest::choiceClicked(int index)
 
 void frmTest::showAnswer()
 {
-    TestRun &r = m_engine->run();
-    if (!r.testRunning || r.wordAnswered)
+    if (!acceptsAnswer())
         return;
-    m_clock->noteActivity();
     ui->cmdRemoveWord->setEnabled(false);
     ui->cmdRepeat->setEnabled(true);
-    r.wordAnswered = true;
     showCover(false);
     m_tmrChoices->stop();
     m_cover.uncover();
-    r.givenAnswer = AnswerCheck::ShowAnswerSentinel;
-    m_engine->checkAnswer();
-    if (!m_unloading)
+    checkShownAnswer();
+    if (!isUnloading())
         ui->CmdNext->setFocus();
 }
 
@@ -322,110 +271,31 @@ void frmTest::choicesTick()
 
 void frmTest::repeat()
 {
-    const TestRun &r = m_engine->run();
-    if (m_view->tag(QStringLiteral("cmdRepeat")) == QLatin1String("no audio")) {
-        m_dialogs.warning(QStringLiteral("Repeat Word"),
-                          QStringLiteral("No audio found for this word"));
-    } else if (r.nextRoundPending) {
+    if (engine().run().nextRoundPending && !wordHasNoAudio())
         start();
-    } else if (QFileInfo(r.playedAudioPath).isFile()) {
-        AudioPlayer::shared().playQuick(r.playedAudioPath, false);
-    }
-}
-
-void frmTest::hotlist()
-{
-    m_engine->addToHotlist();
-    if (m_boardAnswered)
-        ui->CmdNext->setFocus();
     else
-        ui->cmdAnswer->setFocus();
-    ui->cmdHotlist->setEnabled(false);
+        TestWindow::repeat();
 }
 
-void frmTest::removeWord()
+bool frmTest::answerGiven() const
 {
-    TestRun &r = m_engine->run();
-    if (!r.testRunning || r.wordAnswered || !m_engine->prepareRemoval(true))
-        return;
+    return m_boardAnswered;
+}
+
+void frmTest::answerForRemoval()
+{
     choiceClicked(0);
-    if (r.removeMode) {
-        // The answer was refused: nothing was removed.
-        r.removeMode = false;
-        return;
-    }
-    if (m_unloading)
-        return;
-    for (const char *name : { "lblResult_0", "lblResult_1" }) {
-        auto *result = findChild<QLabel *>(QString::fromLatin1(name));
-        result->setText(QStringLiteral("Word Removed"));
-        result->show();
-    }
-    ui->imgCorrect_0->hide();
-    ui->imgCorrect_1->hide();
-    ui->cmdRemoveWord->setEnabled(false);
-    ui->cmdRepeat->setEnabled(false);
-    ui->cmdHotlist->setEnabled(false);
-    ui->cmdAnswer->setEnabled(false);
 }
 
-void frmTest::closeClicked()
+bool frmTest::endTest()
 {
-    AudioPlayer::shared().stopAll();
-    m_session.openedFrom = QStringLiteral("test");
-    if (m_closing)
-        return;
-    m_closing = true;
-    const bool closed = m_engine->closeTest();
-    TestMenus::saveSoundsState(m_session);
-    // Kept open: the next close asks again.
-    if (!closed)
-        m_closing = false;
+    const bool ended = engine().closeTest();
+    TestMenus::saveSoundsState(session());
+    return ended;
 }
 
-void frmTest::menuClose()
+void frmTest::stopTimers()
 {
-    // File > Close closes the test as the Close button does.
-    closeClicked();
-}
-
-void frmTest::unload()
-{
-    if (m_unloading)
-        return;
-    m_unloading = true;
-    m_clock->stop();
     m_tmrChoices->stop();
     m_tmrClickStop->stop();
-    close();
-}
-
-void frmTest::closeEvent(QCloseEvent *event)
-{
-    if (m_unloading) {
-        event->accept();
-        return;
-    }
-    // The close box asks as the Close button does.
-    event->ignore();
-    QTimer::singleShot(0, this, &frmTest::closeClicked);
-}
-
-void frmTest::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_closing = false;
-}
-
-void frmTest::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QAbstractButton *button = m_view->defaultButton();
-        if (button && button->isVisible() && button->isEnabled()) {
-            button->click();
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
