@@ -277,14 +277,18 @@ TEST(UserSettingsCrash, KilledWriterNeverLeavesABrokenFile)
             }
         }
         ::close(pipeEnds[1]);
+        int last = -1;
+        int index = 0;
+        // Every other round the kill falls after the first finished save, so that a slow machine
+        // still kills writers in the middle of later saves; the other rounds may kill before any.
+        if (round % 2 == 1 && ::read(pipeEnds[0], &index, sizeof index) == sizeof index)
+            last = index;
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-        int last = -1;
-        int index = 0;
         while (::read(pipeEnds[0], &index, sizeof index) == sizeof index)
             last = index;
         ::close(pipeEnds[0]);
