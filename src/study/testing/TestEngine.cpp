@@ -771,6 +771,7 @@ void TestEngine::addToHotlist()
         m_dialogs.messageWindow(
             m_session,
             textOf(m_session, 287, QStringLiteral("This word is already in the hot list")));
+        m_session.dialogAnswer = false;
         return;
     case Hotlist::Added::Done:
         break;

@@ -37,7 +37,8 @@ public:
     virtual void repaint() = 0;
 
     // The test message window (banking question, end of a round or of the test): OK alone when
-    // okOnly, else Yes and No. Returns session.dialogAnswer as the window left it.
+    // okOnly, else Yes and No. Returns session.dialogAnswer as the window left it; a question
+    // closed without Yes or No is a No.
     virtual bool askTestMessage(const QString &text, bool okOnly) = 0;
     // The removal confirmation; true when the learner chose Continue.
     virtual bool confirmRemoval(const QString &titlePrimary, const QString &primary,

@@ -24,17 +24,23 @@ void ModalScript::check()
     };
     if (qobject_cast<frmMessageTest *>(dialog)) {
         messages << dialog->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
-        if (dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->isVisible())
+        if (dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->isVisible()) {
             press("cmdOk");
+            return;
+        }
+        const QString answer = answers.isEmpty() ? QString() : answers.dequeue();
+        if (answer == QLatin1String("close"))
+            dialog->reject(); // Escape or the close box
         else
-            press(!answers.isEmpty() && answers.dequeue() == QLatin1String("yes") ? "cmdYes"
-                                                                                  : "cmdNo");
+            press(answer == QLatin1String("yes") ? "cmdYes" : "cmdNo");
     } else if (qobject_cast<frmRemoveConfirm *>(dialog)) {
         removalTitles << dialog->findChild<QLabel *>(QStringLiteral("lblTitlePrimary"))->text();
         press(!answers.isEmpty() && answers.dequeue() == QLatin1String("continue") ? "cmdContinue"
                                                                                    : "cmdCancel");
     } else {
         others << QString::fromLatin1(dialog->metaObject()->className());
+        if (whileOtherIsUp)
+            whileOtherIsUp(dialog);
         dialog->done(QDialog::Rejected);
     }
 }

@@ -14,6 +14,7 @@
 #include "frmTestTypeAnswer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,4 +466,148 @@ TEST(TestWindows, RemoveWordInEitherWindow)
         f.click(QStringLiteral("cmdClose"));
         ASSERT_TRUE(f.waitClosed());
     }
+}
+
+namespace {
+
+// Real waits (a local event loop) in which something happens once, the way the learner's close
+// box or a timer arrives while the engine waits after a feedback sound.
+struct InterruptedPauses : TestPauses
+{
+    std::function<void()> during;
+    int waits = 0;
+    void pause(int) override { wait(); }
+    void untilQuiet(int) override { wait(); }
+    void wait()
+    {
+        ++waits;
+        if (auto happen = std::exchange(during, {}))
+            happen();
+        EventLoopPauses().pause(60);
+    }
+};
+
+} // namespace
+
+// The close box while the engine waits after the wrong-answer sound: the answer is finished
+// first, then the learner is asked; the window goes only after its handlers have returned.
+TEST(TestWindows, CloseBoxDuringThePauseAfterAnAnswer)
+{
+    for (const bool yes : { false, true }) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TestWindows f;
+        Session &s = f.session;
+        s.saveSetting(s.userSection(QStringLiteral("General\\Sounds")), QStringLiteral("Enabled"),
+                      QStringLiteral("1"));
+        f.writeCategory(Food, 3);
+        auto owned = std::make_unique<InterruptedPauses>();
+        InterruptedPauses *pauses = owned.get();
+        MenuWindows windows;
+        windows.set(MenuWindow::ChoiceTest, [&](FrmMenu &menu) {
+            f.choice = frmTest::open(s, f.dialogs, &menu, std::move(owned));
+        });
+        f.show(windows);
+        f.clickCategory(Food - 1);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return f.engine() && f.engine()->run().loadedWordCount > 0; }));
+        f.click(QStringLiteral("cmdStart"));
+
+        pauses->during = [&] {
+            f.dialogs.windowAnswers << yes;
+            f.choice->close();
+        };
+        const int before = int(f.dialogs.shown.size());
+        QPointer<frmTest> window = f.choice;
+        f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(QStringLiteral("s2-2")))); // wrong
+        ASSERT_EQ(pauses->waits, 1);
+        // The answer went through whole, and the window outlived its own handler.
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->engine().run().wrongInRound, 1);
+        EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("CmdNext"))->isEnabled());
+        EXPECT_EQ(f.dialogs.shown.size(), before); // not asked inside the answer
+
+        // Then the close box is answered.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.dialogs.shown.size() > before; }));
+        EXPECT_EQ(f.dialogs.shown.last().kind, QStringLiteral("window"));
+        if (yes) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window; }));
+            EXPECT_TRUE(f.menu->isVisible());
+        } else {
+            QTest::qWait(30);
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->engine().run().testRunning);
+            // The test goes on, and a later close asks again.
+            f.dialogs.windowAnswers << true;
+            window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window; }));
+        }
+    }
+}
+
+// The banking question closed with Escape is a No, also after a message window that was
+// answered OK (a word already on the hot list).
+TEST(TestWindows, BankingQuestionClosedWithoutAnAnswerBanksNothing)
+{
+    TestWindows f;
+    f.writeCategory(Food, 1);
+    f.setField(1, L::Credits, QStringLiteral("2"), true);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.click(QStringLiteral("cmdStart"));
+    f.choice->hotlist();
+    f.choice->hotlist(); // already there: OK
+    ASSERT_EQ(f.dialogs.texts().last(), QStringLiteral("Already on the hot list"));
+
+    f.script.answers << QStringLiteral("close");
+    f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(f.right())));
+    ASSERT_TRUE(f.waitClosed());
+    EXPECT_EQ(f.script.messages, (QStringList { "Bank this word?", "Test complete" }));
+    const QList<CategoryTable::Word> words
+        = CategoryTable(f.session, QStringLiteral("food")).readWords();
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_FALSE(words[0].banked);
+    EXPECT_EQ(words[0].credits, 3);
+}
+
+// A word with an ampersand is shown on its box as it is written, gives the box no Alt key, and
+// is the right answer when clicked.
+TEST(TestWindows, ChoiceBoxShowsAnAmpersandAsWritten)
+{
+    TestWindows f;
+    f.writeCategory(Food, 2);
+    f.setField(1, L::Secondary, QStringLiteral("R&B"));
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.click(QStringLiteral("cmdStart"));
+    const int index = int(f.engine()->board().indexOf(QStringLiteral("R&B")));
+    ASSERT_GE(index, 0);
+    auto *box = f.control<QPushButton>(QStringLiteral("cmdChoice_%1").arg(index));
+    EXPECT_TRUE(box->shortcut().isEmpty()) << box->shortcut().toString().toStdString();
+    box->click();
+    EXPECT_TRUE(f.engine()->run().lastAnswerRight);
+    EXPECT_EQ(f.engine()->run().correctInRound, 1);
+}
+
+// The first test ever shows its tip once, also when the window is resized while the tip is up
+// (the desktop maximising the window after it has been shown).
+TEST(TestWindows, FirstTestTipOnceThoughTheWindowResizesUnderIt)
+{
+    TestWindows f;
+    Session &s = f.session;
+    s.saveSetting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest"),
+                  QStringLiteral("0"));
+    f.writeCategory(Food, 2);
+    bool resized = false;
+    f.script.whileOtherIsUp = [&](QDialog *modal) {
+        if (resized || !f.choice || modal->metaObject()->className() != QByteArray("frmTip"))
+            return;
+        resized = true;
+        f.choice->resize(f.choice->size() + QSize(40, 30));
+        QTest::qWait(20); // the new layout is handled while the tip is up
+    };
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resized; }));
+    QTest::qWait(50);
+    EXPECT_EQ(f.script.others, QStringList { "frmTip" });
+    EXPECT_EQ(
+        s.setting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest")),
+        QStringLiteral("1"));
 }

@@ -116,7 +116,20 @@ void TestWindow::checkShownAnswer()
     TestRun &r = m_engine->run();
     r.wordAnswered = true;
     r.givenAnswer = AnswerCheck::ShowAnswerSentinel;
+    checkAnswer();
+}
+
+void TestWindow::checkAnswer()
+{
+    ++m_answering;
     m_engine->checkAnswer();
+    --m_answering;
+    if (m_answering == 0 && m_closeAfterAnswer) {
+        m_closeAfterAnswer = false;
+        // After the handler that gave the answer has returned.
+        if (!m_unloading)
+            QTimer::singleShot(0, this, &TestWindow::closeClicked);
+    }
 }
 
 bool TestWindow::wordHasNoAudio() const
@@ -171,6 +184,12 @@ void TestWindow::removeWord()
 
 void TestWindow::closeClicked()
 {
+    if (m_answering > 0) {
+        // The close box during the wait after a feedback sound (the wait lets timers and window
+        // events through): asking now would end the test under the engine's feet.
+        m_closeAfterAnswer = true;
+        return;
+    }
     AudioPlayer::shared().stopAll();
     m_session.openedFrom = QStringLiteral("test");
     if (m_closing)

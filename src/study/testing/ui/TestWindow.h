@@ -75,6 +75,9 @@ protected:
     bool acceptsAnswer();
     // The right answer stands as the learner's answer to the asked word.
     void checkShownAnswer();
+    // Has the engine check run().givenAnswer. The engine may wait after a feedback sound, and a
+    // close that arrives meanwhile is handled once the answer is done.
+    void checkAnswer();
     // Whether the engine marked the asked word as one without audio.
     bool wordHasNoAudio() const;
     bool isUnloading() const { return m_unloading; }
@@ -110,4 +113,6 @@ private:
     std::unique_ptr<TestEngine> m_engine;
     bool m_closing = false;
     bool m_unloading = false;
+    int m_answering = 0; // checkAnswer() calls under way
+    bool m_closeAfterAnswer = false;
 };

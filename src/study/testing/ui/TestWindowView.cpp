@@ -65,12 +65,25 @@ QAbstractButton *TestWindowView::defaultButton() const
     return m_default.isEmpty() ? nullptr : m_window->findChild<QAbstractButton *>(m_default);
 }
 
+namespace {
+
+// The choice boxes show words: an "&" in a word is shown, not taken as the box's Alt key.
+bool isChoiceBox(const QString &element)
+{
+    return element.startsWith(QLatin1String("cmdChoice_"));
+}
+
+} // namespace
+
 void TestWindowView::setText(const QString &element, const QString &text)
 {
     if (auto *edit = m_window->findChild<QLineEdit *>(element))
         edit->setText(text);
     else if (QObject *object = find(element))
-        WindowTexts::setCaption(object, text);
+        WindowTexts::setCaption(object,
+                                isChoiceBox(element)
+                                    ? QString(text).replace(QLatin1Char('&'), QLatin1String("&&"))
+                                    : text);
 }
 
 QString TestWindowView::text(const QString &element) const
@@ -78,7 +91,9 @@ QString TestWindowView::text(const QString &element) const
     if (QObject *object = find(element)) {
         if (auto *menu = qobject_cast<QMenu *>(object))
             return menu->title();
-        return object->property("text").toString();
+        const QString text = object->property("text").toString();
+        return isChoiceBox(element) ? QString(text).replace(QLatin1String("&&"), QLatin1String("&"))
+                                    : text;
     }
     return QString();
 }
@@ -192,6 +207,10 @@ void TestWindowView::repaint()
 bool TestWindowView::askTestMessage(const QString &text, bool okOnly)
 {
     m_session.messageOkOnly = okOnly;
+    // A question closed without Yes or No (Escape, the close box) is a No, whatever an earlier
+    // message window left in dialogAnswer.
+    if (!okOnly)
+        m_session.dialogAnswer = false;
     frmMessageTest message(m_session, m_window);
     message.setMessage(text);
     message.exec();

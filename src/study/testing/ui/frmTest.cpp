@@ -7,6 +7,7 @@
 #include "TestMenus.h"
 #include "frmTip.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace T = TestTypes;
@@ -98,8 +99,11 @@ void frmTest::laidOut()
 {
     m_layoutQueued = false;
     Session &s = session();
-    if (isUnloading())
+    // A resize while the first-test tip is up (the desktop maximising the window) comes back
+    // here from inside the tip: the words are loaded and the tip is on screen already.
+    if (isUnloading() || m_inLayout)
         return;
+    const QScopedValueRollback<bool> inLayout(m_inLayout, true);
     ui->cmdStart->setFocus();
     if (!engine().run().testRunning) {
         if (!engine().loadTest()) {
@@ -201,7 +205,7 @@ void frmTest::choiceClicked(int index)
                               QStringLiteral("Click \" Next Word \" to continue"));
         return;
     }
-    const QString caption = box(index)->text().trimmed();
+    const QString caption = view().text(QStringLiteral("cmdChoice_%1").arg(index)).trimmed();
     if (!r.testRunning) {
         dialogs().information(QStringLiteral("Error"),
                               QStringLiteral("Please click the start button to begin testing"));
@@ -224,7 +228,7 @@ void frmTest::choiceClicked(int index)
     ui->cmdRepeat->setEnabled(true);
     m_boardAnswered = true;
     ui->cmdRemoveWord->setEnabled(false);
-    engine().checkAnswer();
+    checkAnswer();
     if (isUnloading() || r.testComplete)
         return;
     if (r.focusStartAfterAnswer) {

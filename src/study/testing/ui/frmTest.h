@@ -60,4 +60,5 @@ private:
     QTimer *m_tmrClickStop;
     bool m_boardAnswered = false;
     bool m_layoutQueued = false;
+    bool m_inLayout = false; // laidOut() is under way (the first-test tip may be up)
 };

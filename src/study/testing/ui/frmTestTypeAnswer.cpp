@@ -203,7 +203,7 @@ void frmTestTypeAnswer::enter()
     }
     repaint();
     const bool removal = r.removeMode;
-    engine().checkAnswer();
+    checkAnswer();
     if (isUnloading())
         return;
     ui->cmdRepeat->setVisible(!removal);
