@@ -483,6 +483,13 @@ void frmPractice::play()
         return;
     }
     m_clock->start();
+    if (m_holding) {
+        // A hold taken while paused ends when the learner plays on; the held recording would
+        // otherwise keep cutting into the entries that follow.
+        m_holdTimer->stop();
+        m_holding = false;
+        setHoldShown(false);
+    }
     if (m_paused) {
         m_paused = false;
     } else {

@@ -471,6 +471,15 @@ TEST_F(PracticeTest, PauseAndHoldDoNotPlayOnBehindEachOther)
     EXPECT_TRUE(timer("Timer1")->isActive());
     fire("Timer1");
     EXPECT_EQ(played().last(), stock(1, 1, Side::Primary));
+
+    // Playing on from a pause ends a hold taken during it: only the player goes on.
+    click("cmdPause");
+    click("cmdReverse");
+    click("cmdPlay");
+    EXPECT_FALSE(window->isHolding());
+    EXPECT_FALSE(timer("tmrHold")->isActive());
+    EXPECT_TRUE(timer("Timer1")->isActive());
+    EXPECT_EQ(get<QWidget>("fraRepeat")->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
 TEST_F(PracticeTest, ContinuousPlayStartsAgainAndStudyTimeIsAddedOnClose)
