@@ -1,5 +1,6 @@
 #include "ManageWordsLogic.h"
 
+#include "DbfError.h"
 #include "Session.h"
 #include "WordMedia.h"
 
@@ -156,43 +157,66 @@ bool named(const QList<CategoryTable::Word> &words, const QString &path, int exc
     return false;
 }
 
+QString fileFor(const Session &session, const QString &tag, const QList<CategoryTable::Word> &words,
+                const CategoryTable::Word *own, int audioNo, WordMedia::Side side,
+                const QStringList &namedElsewhere)
+{
+    const int recordNumber = own ? own->recordNumber : 0;
+    const bool primary = side == WordMedia::Side::Primary;
+    const QString current = own ? (primary ? own->primAudio : own->secAudio) : QString();
+    // A file another word names is not this word's to overwrite. A record elsewhere that names
+    // the word's own file is a copy of this word.
+    auto takenByOthers = [&](const QString &path) {
+        return named(words, path, recordNumber)
+            || (path != current && namedElsewhere.contains(path));
+    };
+
+    bool shared = audioNo < 1;
+    for (const CategoryTable::Word &word : words)
+        if (word.recordNumber != recordNumber && word.audioNo == audioNo)
+            shared = true;
+    if (!shared) {
+        const QString path = WordMedia::recordingPath(session, tag, audioNo, side);
+        if (!takenByOthers(path))
+            return path;
+    }
+
+    const QString folder = recordingsFolder(session, tag);
+    if (inFolder(current, folder) && !takenByOthers(current))
+        return current;
+    const QString prefix = primary ? QStringLiteral("p0-") : QStringLiteral("s0-");
+    for (int k = 1;; ++k) {
+        const QString path
+            = folder + QLatin1Char('/') + prefix + QString::number(k) + QStringLiteral(".mp3");
+        if (!QFileInfo::exists(path) && !named(words, path) && !namedElsewhere.contains(path))
+            return path;
+    }
+}
+
 } // namespace
 
 QString recordingFile(const Session &session, const QString &tag,
                       const QList<CategoryTable::Word> &words, int recordNumber,
-                      WordMedia::Side side)
+                      WordMedia::Side side, const QStringList &namedElsewhere)
 {
     const CategoryTable::Word *own = nullptr;
     for (const CategoryTable::Word &word : words)
         if (word.recordNumber == recordNumber)
             own = &word;
-    const int audioNo = own ? own->audioNo : 0;
-    bool shared = audioNo < 1;
-    for (const CategoryTable::Word &word : words)
-        if (word.recordNumber != recordNumber && word.audioNo == audioNo)
-            shared = true;
-    if (!shared)
-        return WordMedia::recordingPath(session, tag, audioNo, side);
+    return fileFor(session, tag, words, own, own ? own->audioNo : 0, side, namedElsewhere);
+}
 
-    const bool primary = side == WordMedia::Side::Primary;
-    const QString folder = recordingsFolder(session, tag);
-    if (own) {
-        const QString current = primary ? own->primAudio : own->secAudio;
-        if (inFolder(current, folder) && !named(words, current, recordNumber))
-            return current;
-    }
-    const QString prefix = primary ? QStringLiteral("p0-") : QStringLiteral("s0-");
-    for (int k = 1;; ++k) {
-        const QString path
-            = folder + QLatin1Char('/') + prefix + QString::number(k) + QStringLiteral(".mp3");
-        if (!QFileInfo::exists(path) && !named(words, path))
-            return path;
-    }
+QString newWordRecordingFile(const Session &session, const QString &tag,
+                             const QList<CategoryTable::Word> &words, int audioNo,
+                             WordMedia::Side side, const QStringList &namedElsewhere)
+{
+    return fileFor(session, tag, words, nullptr, audioNo, side, namedElsewhere);
 }
 
 QStringList recordingsOfDeletedWord(const Session &session, const QString &tag,
                                     const CategoryTable::Word &deleted,
-                                    const QList<CategoryTable::Word> &remaining)
+                                    const QList<CategoryTable::Word> &remaining,
+                                    const QStringList &namedElsewhere)
 {
     const QString folder = recordingsFolder(session, tag);
     QStringList candidates;
@@ -204,8 +228,30 @@ QStringList recordingsOfDeletedWord(const Session &session, const QString &tag,
             candidates << path;
     QStringList paths;
     for (const QString &path : candidates)
-        if (!named(remaining, path))
+        if (!named(remaining, path) && !namedElsewhere.contains(path))
             paths << path;
+    return paths;
+}
+
+std::optional<QStringList> hotListRecordings(const Session &session, const QString &tag)
+{
+    const QString hotList = L::byIndex(L::HotList).tag;
+    if (tag == hotList)
+        return QStringList();
+    const CategoryTable table(session, hotList);
+    QStringList paths;
+    try {
+        if (!table.exists())
+            return paths;
+        for (const CategoryTable::Word &word : table.readWords())
+            for (const QString &path : { word.primAudio, word.secAudio })
+                if (!path.isEmpty())
+                    paths << path;
+    } catch (const dbf::Error &e) {
+        if (e.kind() == dbf::ErrorKind::NotFound)
+            return QStringList();
+        return std::nullopt;
+    }
     return paths;
 }
 

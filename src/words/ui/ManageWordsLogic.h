@@ -110,18 +110,31 @@ RowAudio audioOfRow(const Session &session, const CategoryLayout::Category &cate
 // below userDataFolder/audio/<tag>, n its audio number. Words that have no audio number of their
 // own (imported words carry 0, and several may) must not share a file: such a word keeps the
 // file it already names there, or gets p0-<k>.mp3 / s0-<k>.mp3 with the lowest k that neither
-// exists nor is named by a record. `words` are the table's records.
+// exists nor is named by a record. `words` are the table's records. `namedElsewhere` are the
+// files that records of other tables name (the hot list keeps the paths of the words it
+// copied): p<n>.mp3 is not taken from them either, unless the word itself names it, in which
+// case the other record is a copy of this word.
 QString recordingFile(const Session &session, const QString &tag,
                       const QList<CategoryTable::Word> &words, int recordNumber,
-                      WordMedia::Side side);
+                      WordMedia::Side side, const QStringList &namedElsewhere = {});
+// The same for a word being added, which is not in `words` yet and will carry `audioNo`.
+QString newWordRecordingFile(const Session &session, const QString &tag,
+                             const QList<CategoryTable::Word> &words, int audioNo,
+                             WordMedia::Side side, const QStringList &namedElsewhere = {});
 
 // The learner's recordings that go with a deleted word of category `tag`: p<n>.mp3 and s<n>.mp3
 // below userDataFolder/audio/<tag> (n its audio number) and the files its PrimAudio and SecAudio
-// name there, except files that a remaining record still names. `remaining` are the table's
-// records after the deletion.
+// name there, except files that a remaining record or a record of another table
+// (`namedElsewhere`) still names. `remaining` are the table's records after the deletion.
 QStringList recordingsOfDeletedWord(const Session &session, const QString &tag,
                                     const CategoryTable::Word &deleted,
-                                    const QList<CategoryTable::Word> &remaining);
+                                    const QList<CategoryTable::Word> &remaining,
+                                    const QStringList &namedElsewhere = {});
+
+// The recording files that the hot list's records name; what they name must outlive the words
+// they were copied from. Empty for the hot list itself and when there is no hot list; nothing
+// when the hot list cannot be read.
+std::optional<QStringList> hotListRecordings(const Session &session, const QString &tag);
 
 // Removes those of `paths` that exist; failures are ignored.
 void deleteFiles(const QStringList &paths);

@@ -482,6 +482,9 @@ void frmManageWords::setDeleteAllShown()
 
 void frmManageWords::filter()
 {
+    // Filtering drops the entry, which a running recording belongs to.
+    if (isRecording())
+        return;
     if (m_categoryIndex == 0) {
         m_dialogs.warning(QStringLiteral("Filter Words"), QStringLiteral("Select a Category"));
         return;
@@ -638,6 +641,8 @@ void frmManageWords::closeEvent(QCloseEvent *event)
         m_recorder.reset();
         restoreBeforeRecording();
     }
+    // Nothing was saved: the words keep the recordings they had.
+    restoreEarlierRecordings();
     m_blink->stop();
     m_clock->stop();
     s.saveSetting(s.pairSubSection(QStringLiteral("ManageWords")), QStringLiteral("LastCategory"),

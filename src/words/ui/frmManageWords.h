@@ -140,6 +140,10 @@ private:
     void play(int side);
     void endRecordingControls();
     void restoreBeforeRecording();
+    // The files that recordings of the current entry replaced: deleted once the entry is saved,
+    // put back when it is dropped.
+    void discardEarlierRecordings();
+    void restoreEarlierRecordings();
     void chooseSide(int side);
 
     // Menus and closing.
@@ -203,4 +207,7 @@ private:
     };
     BeforeRecording m_before;
     int m_recordingSide = 0;
+    // Each file recorded into for the current entry, with the name the file it replaced is kept
+    // under until the entry is saved or dropped (empty when there was none).
+    QList<QPair<QString, QString>> m_earlierRecordings;
 };

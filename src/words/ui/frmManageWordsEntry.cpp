@@ -40,6 +40,7 @@ void frmManageWords::selectRow(int row)
     if (!chosen || row < 0 || row >= ui->flx1->rowCount())
         return;
     const QStringList values = gridRow(row);
+    restoreEarlierRecordings();
     m_filling = true;
     ui->txtFind->clear();
     m_selectedRow = row;
@@ -210,6 +211,7 @@ void frmManageWords::save()
         reportTableError(e.message());
         return;
     }
+    discardEarlierRecordings();
     m_changesPending = false;
     m_primaryAudioPath.clear();
     m_secondaryAudioPath.clear();
@@ -238,6 +240,7 @@ void frmManageWords::abort()
 
 void frmManageWords::clearEntry()
 {
+    restoreEarlierRecordings();
     m_filling = true;
     for (int box = 0; box < m_entries.size(); ++box) {
         m_entries.at(box)->clear();
@@ -266,6 +269,9 @@ void frmManageWords::clearEntry()
     setDeleteAllShown();
     ui->cmdDeleteAll->setEnabled(m_wordCount >= 1);
     clearDetail();
+    // No word is being edited any more, so nothing holds the grid: a change dropped by a filter
+    // or by another category must not leave the words out of reach.
+    ui->flx1->setEnabled(!isRecording());
 }
 
 void frmManageWords::deleteWord()
@@ -276,12 +282,17 @@ void frmManageWords::deleteWord()
     }
     if (m_selectedRow < 0 || m_recordNumber <= 0 || isRecording())
         return;
+    // The word's files are as they were before this entry's recordings, so that they go with it.
+    restoreEarlierRecordings();
     try {
         // The record goes first: a table that cannot be written keeps the word and its audio.
         const CategoryTable table(m_session, m_tag);
         const auto deleted = table.readWord(m_recordNumber);
-        if (deleted && table.deleteWord(m_recordNumber))
-            deleteFiles(recordingsOfDeletedWord(m_session, m_tag, *deleted, table.readWords()));
+        // The hot list may still name the word's recordings; when it cannot be read, they stay.
+        const auto namedElsewhere = hotListRecordings(m_session, m_tag);
+        if (deleted && table.deleteWord(m_recordNumber) && namedElsewhere)
+            deleteFiles(recordingsOfDeletedWord(m_session, m_tag, *deleted, table.readWords(),
+                                                *namedElsewhere));
     } catch (const dbf::Error &e) {
         reportTableError(e.message());
         return;

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ManageWords;
@@ -34,10 +35,23 @@ QIcon themed(QWidget *window, const char *name, QStyle::StandardPixmap fallback)
     return icon.isNull() ? window->style()->standardIcon(fallback) : icon;
 }
 
-// The name an earlier recording is kept under while a new one is made.
+// The names a file is kept under while a new recording replaces it: the word's own file until the
+// entry is saved or dropped, an earlier take of the same entry while the next one is made.
 QString asidePath(const QString &path)
 {
     return path + QStringLiteral(".previous");
+}
+
+QString takePath(const QString &path)
+{
+    return path + QStringLiteral(".take");
+}
+
+// Whether `path` was recorded into already for the current entry.
+bool recordedBefore(const QList<QPair<QString, QString>> &earlier, const QString &path)
+{
+    return std::any_of(earlier.begin(), earlier.end(),
+                       [&](const auto &recording) { return recording.first == path; });
 }
 
 } // namespace
@@ -174,16 +188,19 @@ void frmManageWords::record()
     ui->cmdRecord->setEnabled(false);
 
     const WordMedia::Side which = side == 0 ? WordMedia::Side::Primary : WordMedia::Side::Secondary;
-    QString path = WordMedia::recordingPath(m_session, m_tag, m_audioNumber, which);
-    if (!m_adding) {
-        try {
-            path = recordingFile(m_session, m_tag, CategoryTable(m_session, m_tag).readWords(),
-                                 m_recordNumber, which);
-        } catch (const dbf::Error &e) {
-            reportTableError(e.message());
-            restoreBeforeRecording();
-            return;
-        }
+    // A file that the hot list still names belongs to the word it was copied from, also after
+    // that word was deleted and its audio number given to a new word.
+    const QStringList namedElsewhere = hotListRecordings(m_session, m_tag).value_or(QStringList());
+    QString path;
+    try {
+        const QList<CategoryTable::Word> words = CategoryTable(m_session, m_tag).readWords();
+        path = m_adding
+            ? newWordRecordingFile(m_session, m_tag, words, m_audioNumber, which, namedElsewhere)
+            : recordingFile(m_session, m_tag, words, m_recordNumber, which, namedElsewhere);
+    } catch (const dbf::Error &e) {
+        reportTableError(e.message());
+        restoreBeforeRecording();
+        return;
     }
     if (side == 0) {
         m_newPrimaryRecording = true;
@@ -208,9 +225,11 @@ void frmManageWords::record()
     }
     // An earlier recording of this side is kept aside until the new one is safely written.
     if (QFile::exists(path)) {
-        QFile::remove(asidePath(path));
-        if (QFile::rename(path, asidePath(path)))
-            m_before.previousFile = asidePath(path);
+        const QString aside
+            = recordedBefore(m_earlierRecordings, path) ? takePath(path) : asidePath(path);
+        QFile::remove(aside);
+        if (QFile::rename(path, aside))
+            m_before.previousFile = aside;
     }
     m_blink->start();
     m_recorder = std::make_unique<Recorder>(m_session, m_dialogs);
@@ -264,7 +283,12 @@ void frmManageWords::stopRecording()
         restoreBeforeRecording();
         return;
     }
-    if (!m_before.previousFile.isEmpty())
+    // The file the word had waits for Save or Abort (the first take of a side notes it, even
+    // when there was none); an earlier take of this entry is done with.
+    const QString path = m_recordingSide == 0 ? m_primaryAudioPath : m_secondaryAudioPath;
+    if (!recordedBefore(m_earlierRecordings, path))
+        m_earlierRecordings.append({ path, m_before.previousFile });
+    else if (!m_before.previousFile.isEmpty())
         QFile::remove(m_before.previousFile);
     m_before.previousFile.clear();
     ui->cmdSave->setEnabled(true);
@@ -298,6 +322,26 @@ void frmManageWords::restoreBeforeRecording()
     ui->cmdPlay_0->setEnabled(m_before.play0Enabled);
     ui->cmdPlay_1->setEnabled(m_before.play1Enabled);
     ui->lblEntryType->setVisible(m_before.entryTypeShown);
+}
+
+void frmManageWords::discardEarlierRecordings()
+{
+    for (const auto &[recorded, kept] : std::as_const(m_earlierRecordings))
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+    m_earlierRecordings.clear();
+}
+
+void frmManageWords::restoreEarlierRecordings()
+{
+    // A side that had no file before keeps the new one on disk.
+    for (const auto &[recorded, kept] : std::as_const(m_earlierRecordings)) {
+        if (kept.isEmpty())
+            continue;
+        QFile::remove(recorded);
+        QFile::rename(kept, recorded);
+    }
+    m_earlierRecordings.clear();
 }
 
 void frmManageWords::play(int side)

@@ -141,6 +141,25 @@ CategoryTable::Added ManageWordsTest::addWord(const QString &tag, const QString 
     return CategoryTable(session, tag).addWord(entry);
 }
 
+void ManageWordsTest::writeHotListCopy(const QString &primary, const QString &secondary,
+                                       const QString &primaryRecording,
+                                       const QString &secondaryRecording)
+{
+    dbf::Table hotList
+        = dbf::Table::create(fx.tablePath(L::HotList), L::hotListTable(), session.databaseKey);
+    hotList.appendStart();
+    hotList.field(L::WordNo).assignNumber(1);
+    hotList.field(L::AudioNo).assignNumber(1);
+    hotList.field(L::Primary).assign(primary);
+    hotList.field(L::Secondary).assign(secondary);
+    hotList.field(L::Custom).assign(L::Yes);
+    hotList.field(L::PrimRecorded).assign(primaryRecording.isEmpty() ? L::No : L::Yes);
+    hotList.field(L::SecRecorded).assign(secondaryRecording.isEmpty() ? L::No : L::Yes);
+    hotList.field(L::PrimAudio).assign(primaryRecording);
+    hotList.field(L::SecAudio).assign(secondaryRecording);
+    hotList.append();
+}
+
 QList<CategoryTable::Word> ManageWordsTest::words(const QString &tag) const
 {
     return CategoryTable(session, tag).readWords();

@@ -46,6 +46,10 @@ protected:
     CategoryTable::Added addWord(const QString &tag, const QString &primary,
                                  const QString &secondary, const QString &primaryRecording = {},
                                  const QString &secondaryRecording = {});
+    // A learner's word copied into a new hot list, naming the recordings given by path, as a
+    // test copies it.
+    void writeHotListCopy(const QString &primary, const QString &secondary,
+                          const QString &primaryRecording, const QString &secondaryRecording = {});
     QList<CategoryTable::Word> words(const QString &tag) const;
     std::optional<CategoryTable::Word> word(const QString &tag, const QString &primary) const;
     // userDataFolder/audio/<tag>/<name>

@@ -133,4 +133,65 @@ TEST(ManageWordsLogicTest, WordsWithoutAnAudioNumberOfTheirOwnGetFilesOfTheirOwn
         << "the hot list names recordings of other categories";
 }
 
+// The hot list keeps the paths of the words it copied. A deleted word's recordings that a hot-list
+// copy names stay, and the word that takes its audio number next records into a file of its own.
+TEST(ManageWordsLogicTest, RecordingsTheHotListNamesOutliveTheirWord)
+{
+    UiSession ui;
+    ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
+    const QString folder = ui.dir.file(QStringLiteral("data/audio/custom1/"));
+    const QString tag = QStringLiteral("custom1");
+    const auto Primary = WordMedia::Side::Primary;
+    const auto Secondary = WordMedia::Side::Secondary;
+    auto word = [](int record, int audioNo, const QString &primAudio = {}) {
+        CategoryTable::Word w;
+        w.recordNumber = record;
+        w.audioNo = audioNo;
+        w.custom = true;
+        w.primAudio = primAudio;
+        return w;
+    };
+    const QStringList hotList = { folder + "p1.mp3", folder + "p0-1.mp3" };
+
+    EXPECT_EQ(recordingsOfDeletedWord(ui.session, tag, word(1, 1, folder + "p1.mp3"), {}, hotList),
+              QStringList { folder + "s1.mp3" });
+
+    struct Case
+    {
+        const char *what;
+        QList<CategoryTable::Word> words;
+        int recordNumber; // 0: a word being added with audio number 1
+        WordMedia::Side side;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        { "a new word passes over the copy's file",
+          { word(2, 2) },
+          0,
+          Primary,
+          folder + "p0-2.mp3" },
+        { "the side the copy does not name is free",
+          { word(2, 2) },
+          0,
+          Secondary,
+          folder + "s1.mp3" },
+        { "an existing word that names no file yet",
+          { word(1, 1) },
+          1,
+          Primary,
+          folder + "p0-2.mp3" },
+        { "a word records again over the file its own copy names",
+          { word(1, 1, folder + "p1.mp3") },
+          1,
+          Primary,
+          folder + "p1.mp3" },
+    };
+    for (const Case &c : cases) {
+        const QString file = c.recordNumber == 0
+            ? newWordRecordingFile(ui.session, tag, c.words, 1, c.side, hotList)
+            : recordingFile(ui.session, tag, c.words, c.recordNumber, c.side, hotList);
+        EXPECT_EQ(file, c.expected) << c.what;
+    }
+}
+
 } // namespace

@@ -110,6 +110,72 @@ TEST_F(ManageWordsTest, RecordingAgainReplacesOnlyTheWordsOwnFile)
               (QStringList { "p1.mp3", "p2.mp3" }));
 }
 
+// A new recording is the word's only once it is saved: dropping the entry gives the word back the
+// recording it had, also after several takes.
+TEST_F(ManageWordsTest, DroppedEntryGivesTheWordBackItsEarlierRecording)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    session.micDevice = SoundServer::inputIndex("sine");
+    const QString own = recording(QStringLiteral("custom1"), QStringLiteral("p1.mp3"));
+    TestFiles::write(own, "old recording");
+    addWord(QStringLiteral("custom1"), QStringLiteral("uno"), QStringLiteral("one"), own);
+    addWord(QStringLiteral("custom1"), QStringLiteral("dos"), QStringLiteral("two"));
+    open(Custom1);
+    const auto folderFiles = [&] {
+        return QDir(recording(QStringLiteral("custom1"), QString())).entryList(QDir::Files);
+    };
+
+    // Abort after two takes.
+    clickWord(QStringLiteral("uno"));
+    recordFor(*window, 300);
+    recordFor(*window, 300);
+    click(QStringLiteral("cmdAbort"));
+    EXPECT_EQ(TestFiles::read(own), QByteArray("old recording"));
+    EXPECT_EQ(folderFiles(), QStringList { "p1.mp3" });
+
+    // A filter drops the entry as well.
+    clickWord(QStringLiteral("uno"));
+    recordFor(*window, 300);
+    type(-1, QStringLiteral("o"));
+    click(QStringLiteral("cmdFind"));
+    EXPECT_EQ(TestFiles::read(own), QByteArray("old recording"));
+
+    // Saved, the new recording replaces the old one for good.
+    clickWord(QStringLiteral("uno"));
+    recordFor(*window, 300);
+    recordFor(*window, 300);
+    click(QStringLiteral("cmdSave"));
+    EXPECT_TRUE(TestSounds::decode(own).opened);
+    EXPECT_EQ(folderFiles(), QStringList { "p1.mp3" });
+    EXPECT_EQ(word(QStringLiteral("custom1"), QStringLiteral("uno"))->primAudio, own);
+}
+
+// A deleted word's recording that its hot-list copy still plays is not overwritten by the new
+// word that takes over the deleted word's audio number.
+TEST_F(ManageWordsTest, NewWordRecordsPastTheFileAHotListCopyPlays)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    session.micDevice = SoundServer::inputIndex("sine");
+    const QString copied = recording(QStringLiteral("custom1"), QStringLiteral("p1.mp3"));
+    TestFiles::write(copied, "deleted word's recording");
+    writeHotListCopy(QStringLiteral("uno"), QStringLiteral("one"), copied);
+    open(Custom1);
+    click(QStringLiteral("cmdAddWord"));
+    ASSERT_EQ(window->audioNumber(), 1);
+    type(0, QStringLiteral("dos"));
+    type(1, QStringLiteral("two"));
+    recordFor(*window, 600);
+    click(QStringLiteral("cmdSave"));
+
+    EXPECT_EQ(TestFiles::read(copied), QByteArray("deleted word's recording"));
+    const auto stored = word(QStringLiteral("custom1"), QStringLiteral("dos"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->audioNo, 1);
+    EXPECT_TRUE(stored->primRecorded);
+    EXPECT_NE(stored->primAudio, copied);
+    EXPECT_TRUE(TestSounds::decode(stored->primAudio).opened);
+}
+
 TEST_F(ManageWordsTest, RecordingIsRefusedWithoutAWordTextsOrRoom)
 {
     addWord(QStringLiteral("custom1"), QStringLiteral("uno"), QStringLiteral("one"));

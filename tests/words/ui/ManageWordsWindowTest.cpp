@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace L = CategoryLayout;
@@ -267,6 +269,23 @@ TEST_F(ManageWordsTest, DeletingALearnersWordRemovesItsOwnRecordingsOnly)
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDeleteWord"))->isEnabled());
 }
 
+TEST_F(ManageWordsTest, DeletingAWordKeepsTheRecordingItsHotListCopyPlays)
+{
+    const QString prim = recording(QStringLiteral("custom1"), QStringLiteral("p1.mp3"));
+    const QString sec = recording(QStringLiteral("custom1"), QStringLiteral("s1.mp3"));
+    TestFiles::write(prim, "sound");
+    TestFiles::write(sec, "sound");
+    addWord(QStringLiteral("custom1"), QStringLiteral("uno"), QStringLiteral("one"), prim, sec);
+    writeHotListCopy(QStringLiteral("uno"), QStringLiteral("one"), prim);
+    open(Custom1);
+    clickWord(QStringLiteral("uno"));
+    click(QStringLiteral("cmdDeleteWord"));
+
+    EXPECT_TRUE(words(QStringLiteral("custom1")).isEmpty());
+    EXPECT_TRUE(QFile::exists(prim)) << "the hot list's copy still plays it";
+    EXPECT_FALSE(QFile::exists(sec));
+}
+
 TEST_F(ManageWordsTest, EmptyTableShowsOneEmptyRowAndNoDeleteAll)
 {
     fx.writeCategory(Food, 2);
@@ -495,6 +514,36 @@ TEST_F(ManageWordsTest, EditingUnderAFilterKeepsTheFilteredRowsAfterSorting)
     click(QStringLiteral("cmdSave"));
     EXPECT_EQ(visiblePrimaries(), (QStringList { "ateta", "beta" }));
     EXPECT_TRUE(window->filterActive());
+}
+
+// A change that a filter or another category drops ends the edit: the words can be chosen again.
+TEST_F(ManageWordsTest, EditDroppedByAFilterOrAnotherCategoryLeavesTheGridUsable)
+{
+    for (const char *text : { "alfa", "beta" })
+        addWord(QStringLiteral("custom1"), QLatin1String(text), QLatin1String(text));
+    addWord(QStringLiteral("custom2"), QStringLiteral("gamma"), QStringLiteral("gamma"));
+    const QList<std::function<void()>> dropEdit = {
+        [&] {
+            type(-1, QStringLiteral("a"));
+            click(QStringLiteral("cmdFind"));
+        },
+        [&] { choose(Custom1 + 1); },
+    };
+    open();
+    for (int i = 0; i < dropEdit.size(); ++i) {
+        choose(Custom1);
+        clickWord(QStringLiteral("alfa"));
+        type(1, QStringLiteral("changed"), true);
+        ASSERT_FALSE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+        dropEdit.at(i)();
+        EXPECT_FALSE(window->changesPending()) << i;
+        EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled()) << i;
+        const QString next = visiblePrimaries().last();
+        clickWord(next);
+        EXPECT_EQ(box(0)->text(), next) << i;
+    }
+    EXPECT_EQ(word(QStringLiteral("custom1"), QStringLiteral("alfa"))->secondary,
+              QStringLiteral("alfa"));
 }
 
 TEST_F(ManageWordsTest, CategoryWindowsRefillTheBoxAndAllWordsGoneClosesTheWindow)
