@@ -9,9 +9,9 @@
 #include "CategoryTable.h"
 #include "DbfError.h"
 #include "DialogService.h"
+#include "ExtraCharacters.h"
 #include "Recorder.h"
 #include "Session.h"
-#include "SpecialCharacters.h"
 #include "StudyClock.h"
 #include "TimeKeeping.h"
 #include "WebAddresses.h"
@@ -219,13 +219,13 @@ void frmManageWords::loadSpecialCharacters()
     ui->fraSpecial->setVisible(m_specialCharacters);
     if (!m_specialCharacters)
         return;
-    const SpecialCharacters::List list = SpecialCharacters::load(m_session);
+    const ExtraCharacters::List list = ExtraCharacters::load(m_session);
     if (!list.problem.isEmpty())
         m_dialogs.messageBox(QStringLiteral("Glossarion"), list.problem, MessageIcon::None);
-    SpecialCharacters::fillButtons({ ui->cmdSC_0, ui->cmdSC_1, ui->cmdSC_2, ui->cmdSC_3,
-                                     ui->cmdSC_4, ui->cmdSC_5, ui->cmdSC_6, ui->cmdSC_7,
-                                     ui->cmdSC_8, ui->cmdSC_9, ui->cmdSC_10 },
-                                   list.characters);
+    ExtraCharacters::fillButtons({ ui->cmdSC_0, ui->cmdSC_1, ui->cmdSC_2, ui->cmdSC_3, ui->cmdSC_4,
+                                   ui->cmdSC_5, ui->cmdSC_6, ui->cmdSC_7, ui->cmdSC_8, ui->cmdSC_9,
+                                   ui->cmdSC_10 },
+                                 list.characters);
 }
 
 void frmManageWords::fillCategoryBox()

@@ -9,9 +9,9 @@
 #include "CategoryTable.h"
 #include "DbfError.h"
 #include "DialogService.h"
+#include "ExtraCharacters.h"
 #include "Recorder.h"
 #include "Session.h"
-#include "SpecialCharacters.h"
 #include "frmImage.h"
 
 namespace L = CategoryLayout;
@@ -351,7 +351,7 @@ void frmManageWords::specialCharacter(int index)
     if (!target || !target->isEnabled())
         return;
     const QString before = target->text();
-    SpecialCharacters::insert(target, buttons.at(index)->text());
+    ExtraCharacters::insert(target, buttons.at(index)->text());
     if (m_entries.contains(target)) {
         // An inserted character is typing: the entry has changed.
         if (target->text() != before)

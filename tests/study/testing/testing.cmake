@@ -16,7 +16,7 @@ if(GLOSSARION_GUI)
     glossarion_add_test(study_testing_windows_tests GUI
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/ModalScript.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/SpecialCharactersTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ExtraCharactersTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/TestWindowsTest.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/UiSession.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/MenuFixture.cpp

@@ -2,8 +2,8 @@
 #include "ui_frmTestTypeAnswer.h"
 
 #include "DialogService.h"
+#include "ExtraCharacters.h"
 #include "Session.h"
-#include "SpecialCharacters.h"
 #include "StudyClock.h"
 #include "TestMenus.h"
 #include "WindowTexts.h"
@@ -25,7 +25,7 @@ frmTestTypeAnswer::frmTestTypeAnswer(Session &session, DialogService &dialogs, Q
             ui->cmdEnter->setEnabled(true);
     });
     connect(ui->txtTypeAnswer, &QLineEdit::textEdited, this, [this] { clock()->noteActivity(); });
-    for (int i = 0; i < SpecialCharacters::maxCharacters; ++i)
+    for (int i = 0; i < ExtraCharacters::maxCharacters; ++i)
         connect(specialButton(i), &QPushButton::clicked, this, [this, i] { specialCharacter(i); });
 
     // Initialize.
@@ -116,16 +116,16 @@ QPushButton *frmTestTypeAnswer::specialButton(int index) const
 
 void frmTestTypeAnswer::loadSpecialCharacters()
 {
-    const SpecialCharacters::List list = SpecialCharacters::load(session());
+    const ExtraCharacters::List list = ExtraCharacters::load(session());
     QList<QAbstractButton *> buttons;
-    for (int i = 0; i < SpecialCharacters::maxCharacters; ++i)
+    for (int i = 0; i < ExtraCharacters::maxCharacters; ++i)
         buttons << specialButton(i);
     if (!list.problem.isEmpty()) {
         dialogs().messageBox(QStringLiteral("Glossarion"), list.problem, MessageIcon::None,
                              MessageButtons::Ok);
         return;
     }
-    SpecialCharacters::fillButtons(buttons, list.characters);
+    ExtraCharacters::fillButtons(buttons, list.characters);
 }
 
 void frmTestTypeAnswer::keyboardWarning()
@@ -240,7 +240,7 @@ void frmTestTypeAnswer::specialCharacter(int index)
 {
     if (ui->txtTypeAnswer->isReadOnly())
         return;
-    SpecialCharacters::insert(ui->txtTypeAnswer, specialButton(index)->text());
+    ExtraCharacters::insert(ui->txtTypeAnswer, specialButton(index)->text());
 }
 
 void frmTestTypeAnswer::answerForRemoval()

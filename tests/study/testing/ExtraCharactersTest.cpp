@@ -1,4 +1,4 @@
-#include "SpecialCharacters.h"
+#include "ExtraCharacters.h"
 #include "UiSession.h"
 
 #include "Table.h"
@@ -29,7 +29,7 @@ void writeCharacters(const Session &session, int count)
 
 } // namespace
 
-TEST(SpecialCharacters, AtMostElevenButtonsAndEmptyOnesHidden)
+TEST(ExtraCharacters, AtMostElevenButtonsAndEmptyOnesHidden)
 {
     struct Case
     {
@@ -40,17 +40,17 @@ TEST(SpecialCharacters, AtMostElevenButtonsAndEmptyOnesHidden)
         UiSession ui;
         ui.session.languageAdsFolder = ui.dir.file(QStringLiteral("program/Spanish/ads"));
         writeCharacters(ui.session, c.records);
-        const SpecialCharacters::List list = SpecialCharacters::load(ui.session);
+        const ExtraCharacters::List list = ExtraCharacters::load(ui.session);
         EXPECT_TRUE(list.problem.isEmpty());
         ASSERT_EQ(list.characters.size(), c.shown);
         EXPECT_EQ(list.characters.first(), QStringLiteral("á"));
 
         QWidget panel;
         QList<QAbstractButton *> buttons;
-        for (int i = 0; i < SpecialCharacters::maxCharacters; ++i)
+        for (int i = 0; i < ExtraCharacters::maxCharacters; ++i)
             buttons << new QPushButton(QStringLiteral("x"), &panel);
         panel.show();
-        SpecialCharacters::fillButtons(buttons, list.characters);
+        ExtraCharacters::fillButtons(buttons, list.characters);
         int visible = 0;
         for (QAbstractButton *button : buttons)
             visible += button->isVisible();
@@ -62,27 +62,27 @@ TEST(SpecialCharacters, AtMostElevenButtonsAndEmptyOnesHidden)
     }
 }
 
-TEST(SpecialCharacters, MissingTableNamesItsPath)
+TEST(ExtraCharacters, MissingTableNamesItsPath)
 {
     UiSession ui;
     ui.session.languageAdsFolder = ui.dir.file(QStringLiteral("program/Spanish/ads"));
-    const SpecialCharacters::List list = SpecialCharacters::load(ui.session);
+    const ExtraCharacters::List list = ExtraCharacters::load(ui.session);
     EXPECT_TRUE(list.characters.isEmpty());
     EXPECT_EQ(list.problem, ui.session.languageAdsFolder + QStringLiteral("/adsc.dbf not found"));
 }
 
-TEST(SpecialCharacters, InsertsAtTheCaretWithoutReplacingASelection)
+TEST(ExtraCharacters, InsertsAtTheCaretWithoutReplacingASelection)
 {
     QLineEdit box;
     box.setText(QStringLiteral("manan"));
     box.setCursorPosition(2);
-    SpecialCharacters::insert(&box, QStringLiteral("ñ"));
+    ExtraCharacters::insert(&box, QStringLiteral("ñ"));
     EXPECT_EQ(box.text(), QStringLiteral("mañnan"));
     EXPECT_EQ(box.cursorPosition(), 3);
 
     box.setText(QStringLiteral("abcdef"));
     box.setSelection(1, 3); // "bcd", caret after it
-    SpecialCharacters::insert(&box, QStringLiteral("é"));
+    ExtraCharacters::insert(&box, QStringLiteral("é"));
     EXPECT_EQ(box.text(), QStringLiteral("abcdéef"));
     EXPECT_EQ(box.cursorPosition(), 5);
 }

@@ -11,13 +11,13 @@ struct Session;
 // The special characters of the learning language: letters a keyboard may lack, offered on a
 // row of buttons beside the text boxes of the test, find and word windows.
 //
-//     const SpecialCharacters::List chars = SpecialCharacters::load(session);
+//     const ExtraCharacters::List chars = ExtraCharacters::load(session);
 //     if (!chars.problem.isEmpty())
 //         dialogs.messageBox(title, chars.problem, MessageIcon::None);
-//     SpecialCharacters::fillButtons(buttons, chars.characters);
+//     ExtraCharacters::fillButtons(buttons, chars.characters);
 //     ...
-//     SpecialCharacters::insert(box, button->text()); // on a button click
-namespace SpecialCharacters {
+//     ExtraCharacters::insert(box, button->text()); // on a button click
+namespace ExtraCharacters {
 
 // The windows have this many buttons; later records of the table are not used.
 constexpr int maxCharacters = 11;
@@ -44,4 +44,4 @@ void fillButtons(const QList<QAbstractButton *> &buttons, const QStringList &cha
 // after the inserted text. Does nothing for a null box.
 void insert(QLineEdit *box, const QString &text);
 
-} // namespace SpecialCharacters
+} // namespace ExtraCharacters

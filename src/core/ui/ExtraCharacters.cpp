@@ -1,4 +1,4 @@
-#include "SpecialCharacters.h"
+#include "ExtraCharacters.h"
 
 #include "CaseBlindPath.h"
 #include "Session.h"
@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-namespace SpecialCharacters {
+namespace ExtraCharacters {
 
 QString tablePath(const Session &session)
 {
@@ -58,4 +58,4 @@ void insert(QLineEdit *box, const QString &text)
     box->setCursorPosition(caret + int(text.size()));
 }
 
-} // namespace SpecialCharacters
+} // namespace ExtraCharacters
