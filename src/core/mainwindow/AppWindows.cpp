@@ -91,11 +91,8 @@ MenuWindows AppWindows::menuWindows()
             frmTestTypeAnswer::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
-        if (!m_session)
-            return;
-        // Shows the main window again and deletes itself when it closes.
-        auto *practice = new frmPractice(*m_session, m_dialogs, &menu);
-        practice->show();
+        if (m_session)
+            frmPractice::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)

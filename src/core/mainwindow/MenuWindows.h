@@ -37,8 +37,7 @@ enum class MenuWindow {
 //
 //     MenuWindows windows;
 //     windows.set(MenuWindow::Practice, [&](FrmMenu &menu) {
-//         auto *practice = new frmPractice(session, dialogs, &menu); // shows the menu on close
-//         practice->show();
+//         frmPractice::open(session, dialogs, &menu); // shows the menu again on close
 //     });
 class MenuWindows
 {

@@ -160,6 +160,13 @@ frmPractice::frmPractice(Session &session, DialogService &dialogs, QWidget *main
     });
 }
 
+frmPractice *frmPractice::open(Session &session, DialogService &dialogs, QWidget *mainWindow)
+{
+    auto *window = new frmPractice(session, dialogs, mainWindow); // deletes itself on close
+    window->show();
+    return window;
+}
+
 frmPractice::~frmPractice() = default;
 
 QString frmPractice::text(int id) const

@@ -30,14 +30,15 @@ struct Session;
 // The window is a top-level window owned by the main window, which it shows again when it
 // closes; it deletes itself on close:
 //
-//     auto *practice = new frmPractice(session, dialogs, &menu);
-//     practice->show();
+//     frmPractice::open(session, dialogs, &menu);
 class frmPractice : public QMainWindow
 {
     Q_OBJECT
 
 public:
     frmPractice(Session &session, DialogService &dialogs, QWidget *mainWindow);
+    // Opens the window over the main window, which it shows again when it closes.
+    static frmPractice *open(Session &session, DialogService &dialogs, QWidget *mainWindow);
     ~frmPractice() override;
 
     const PracticePlayList &playList() const { return m_list; }

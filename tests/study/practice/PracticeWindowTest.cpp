@@ -639,10 +639,8 @@ TEST_F(PracticeTest, AnotherInterfaceLanguageTakesItsTextsAndTheWordListItsScrip
 TEST_F(PracticeTest, MainWindowOpensPracticeAndIsShownAgainWhenItCloses)
 {
     MenuWindows windows;
-    windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
-        window = new frmPractice(s, fx.dialogs, &menu);
-        window->show();
-    });
+    windows.set(MenuWindow::Practice,
+                [this](FrmMenu &menu) { window = frmPractice::open(s, fx.dialogs, &menu); });
     FrmMenu &menu = fx.show(std::move(windows));
     fx.control<QPushButton>("cmdPractice_0")->click();
     ASSERT_FALSE(window.isNull());
