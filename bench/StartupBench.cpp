@@ -284,28 +284,39 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("GLOSSARION_STARTUP_MARK"), QStringLiteral("1"));
 
-    const QString bare = QStringLiteral(GLOSSARION_BARE_WINDOW);
     out << "installation: " << programFolder << " (" << inst.primary << '-' << inst.language
         << ", user " << inst.userName << ")" << Qt::endl;
 
+    struct Contender
+    {
+        const char *name;
+        QString program;
+        QStringList arguments;
+        std::vector<StartTimes> times;
+    };
+    const QString bare = QStringLiteral(GLOSSARION_BARE_WINDOW);
+    const QString withLibraries = QStringLiteral(GLOSSARION_LIBS_WINDOW);
+    const QStringList text = { QStringLiteral("--text") };
+    std::vector<Contender> contenders = {
+        { "bare_window", bare, {}, {} },
+        { "text_window", bare, text, {} },
+        { "text_window_with_libraries", withLibraries, text, {} },
+        { "glossarion", program, {}, {} },
+    };
+
     // One start of each to warm the file cache, then the timed starts, taken in turns.
-    std::vector<StartTimes> bareTimes;
-    std::vector<StartTimes> textTimes;
-    std::vector<StartTimes> programTimes;
     QString failure;
     for (int round = 0; round <= options.rounds; ++round) {
-        const StartTimes b = timeStart(bare, {}, environment, failure);
-        const StartTimes t = timeStart(bare, { QStringLiteral("--text") }, environment, failure);
-        const StartTimes p = timeStart(program, {}, environment, failure);
-        if (b.shownMs < 0 || t.shownMs < 0 || p.shownMs < 0) {
-            err << failure << Qt::endl;
-            return 1;
+        for (Contender &contender : contenders) {
+            const StartTimes t
+                = timeStart(contender.program, contender.arguments, environment, failure);
+            if (t.shownMs < 0) {
+                err << failure << Qt::endl;
+                return 1;
+            }
+            if (round > 0)
+                contender.times.push_back(t);
         }
-        if (round == 0)
-            continue;
-        bareTimes.push_back(b);
-        textTimes.push_back(t);
-        programTimes.push_back(p);
     }
     auto column = [](const std::vector<StartTimes> &times, double StartTimes::*member) {
         std::vector<double> values;
@@ -313,21 +324,27 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
             values.push_back(t.*member);
         return values;
     };
-    auto report = [&](const char *name, const std::vector<StartTimes> &times) {
-        const std::vector<double> shown = column(times, &StartTimes::shownMs);
-        const std::vector<double> main = column(times, &StartTimes::mainMs);
-        out << name << "_ms: " << oneDecimal(*std::min_element(shown.begin(), shown.end()))
-            << " (median " << oneDecimal(median(shown)) << "; main() reached after "
-            << oneDecimal(median(main)) << ")" << Qt::endl;
-        return *std::min_element(shown.begin(), shown.end());
-    };
-    const double bareBest = report("bare_window", bareTimes);
-    // A window with one line of text also loads the font configuration, which the bare window
-    // never does; the second ratio sets the program against that.
-    const double textBest = report("text_window", textTimes);
-    const double programBest = report("glossarion", programTimes);
+    std::vector<double> best;
+    for (const Contender &contender : contenders) {
+        const std::vector<double> shown = column(contender.times, &StartTimes::shownMs);
+        const std::vector<double> main = column(contender.times, &StartTimes::mainMs);
+        best.push_back(*std::min_element(shown.begin(), shown.end()));
+        out << contender.name << "_ms: " << oneDecimal(best.back()) << " (median "
+            << oneDecimal(median(shown)) << "; main() reached after " << oneDecimal(median(main))
+            << ")" << Qt::endl;
+    }
+    const double bareBest = best[0];
+    const double textBest = best[1];
+    const double librariesBest = best[2];
+    const double programBest = best[3];
+    // What the references themselves cost over the bare window: drawing one line of text, and
+    // that plus loading the program's libraries, the least any start of the program can take.
     out << "text_window_ratio: " << twoDecimals(textBest / bareBest) << Qt::endl;
+    out << "text_window_with_libraries_ratio: " << twoDecimals(librariesBest / bareBest)
+        << Qt::endl;
     out << "startup_ratio_against_text_window: " << twoDecimals(programBest / textBest) << Qt::endl;
+    out << "startup_ratio_against_text_window_with_libraries: "
+        << twoDecimals(programBest / librariesBest) << Qt::endl;
     out << "startup_ratio: " << twoDecimals(programBest / bareBest) << Qt::endl;
     return 0;
 }

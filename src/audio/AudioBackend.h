@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // The players behind AudioPlayer. There are three independent ones, each holding at most one
 // sound: the polled player (MP3_Device) whose end windows poll for, the quick player (Mp3) that
 // nobody waits for, and the notice player for short system sounds such as the mixer's ding.
@@ -46,6 +49,32 @@ public:
     PlayState state(AudioChannel) const override { return PlayState::Closed; }
     void close(AudioChannel) override { }
     void setVolume(double) override { }
+};
+
+// A backend made at its first use: before that nothing plays, so nothing is closed or asked for
+// its state, and the playback level is kept for it. The program's start does not wait for the
+// system's sound service this way.
+class DeferredAudioBackend : public AudioBackend
+{
+public:
+    explicit DeferredAudioBackend(std::function<std::unique_ptr<AudioBackend>()> make);
+    ~DeferredAudioBackend() override;
+
+    bool made() const { return m_backend != nullptr; }
+
+    bool hasOutputDevice() const override;
+    bool open(AudioChannel channel, const QString &path) override;
+    bool play(AudioChannel channel) override;
+    PlayState state(AudioChannel channel) const override;
+    void close(AudioChannel channel) override;
+    void setVolume(double level) override;
+
+private:
+    AudioBackend &backend() const;
+
+    std::function<std::unique_ptr<AudioBackend>()> m_make;
+    mutable std::unique_ptr<AudioBackend> m_backend;
+    double m_volume = 1.0;
 };
 
 // The names the players go by in logs: "MP3_Device", "Mp3", "Notice".

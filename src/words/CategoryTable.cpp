@@ -146,11 +146,8 @@ CategoryTable::Counts CategoryTable::countWords() const
     dbf::Table table = openTable(m_path, dbf::OpenMode::ReadOnly, m_key, L::Banked);
     Counts counts;
     counts.total = table.recordCount();
-    const dbf::Field banked = table.field(L::Banked);
-    for (bool more = table.first(); more; more = table.skip()) {
-        if (isYes(banked.text()))
-            ++counts.banked;
-    }
+    const QStringList banked = table.columnText(L::Banked);
+    counts.banked = int(std::count_if(banked.begin(), banked.end(), isYes));
     return counts;
 }
 

@@ -141,6 +141,39 @@ TEST_F(AudioPlayerTest, PlaybackLevelIsClampedAndFollowsANewBackend)
     EXPECT_DOUBLE_EQ(next->volume, 0.25);
 }
 
+// The system's backend is made when the first sound plays: stopping, polling and setting the
+// level before that must not make it, and it starts at the level set meanwhile.
+TEST(DeferredAudioBackendTest, TheBackendIsMadeForTheFirstSoundAtTheLevelSet)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("word.mp3"));
+    TestFiles::write(path, "sound");
+    ScriptedAudioBackend *made = nullptr;
+    auto deferred = std::make_unique<DeferredAudioBackend>([&made] {
+        auto backend = std::make_unique<ScriptedAudioBackend>();
+        made = backend.get();
+        return backend;
+    });
+    const DeferredAudioBackend *backend = deferred.get();
+    AudioPlayer player(std::move(deferred));
+    player.setPlaybackLevel(16384);
+    player.stopAll();
+    EXPECT_TRUE(player.isFinished());
+    EXPECT_FALSE(backend->made());
+
+    EXPECT_EQ(player.playQuick(path), AudioPlayer::Played::Started);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->played(AudioChannel::Quick), QStringList { path });
+    EXPECT_DOUBLE_EQ(made->volume, 0.25);
+    player.setPlaybackLevel(AudioPlayer::PlaybackLevelMax);
+    EXPECT_DOUBLE_EQ(made->volume, 1.0);
+
+    // A maker that gives nothing leaves a backend without a device.
+    AudioPlayer silent(std::make_unique<DeferredAudioBackend>([] { return nullptr; }));
+    EXPECT_FALSE(silent.hasSoundDevice());
+    EXPECT_EQ(silent.playQuick(path), AudioPlayer::Played::Failed);
+}
+
 TEST(ScopedAudioBackendTest, SharedPlayerUsesTheScriptWhileInScope)
 {
     TempDir dir;

@@ -8,7 +8,7 @@
 
 SystemAudio::SystemAudio()
 {
-    AudioPlayer::shared().setBackend(makeBackend());
+    AudioPlayer::shared().setBackend(std::make_unique<DeferredAudioBackend>(&makeBackend));
 }
 
 SystemAudio::~SystemAudio()

@@ -5,7 +5,8 @@
 class AudioBackend;
 
 // Puts the system's audio output behind AudioPlayer::shared() for its lifetime: the Qt
-// Multimedia backend when the system has an output device, the null backend when it has none.
+// Multimedia backend when the system has an output device, the null backend when it has none,
+// chosen when the first sound is played.
 // The program makes one right after its QApplication:
 //
 //     QApplication app(argc, argv);

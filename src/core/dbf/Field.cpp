@@ -20,6 +20,15 @@ QString decodeSingleByte(const char *p, int length)
     return text;
 }
 
+// An I field's value: 32 bits, little-endian.
+std::int32_t int32At(const char *p)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(p[i]);
+    return std::int32_t(v);
+}
+
 // The longest prefix of `utf8` that fits `width` bytes without splitting a character.
 qsizetype fittingUtf8(const QByteArray &utf8, int width)
 {
@@ -70,9 +79,12 @@ QByteArray Field::raw() const
 
 QString Field::text() const
 {
-    const char *p = bytes();
-    const int w = width();
-    switch (type()) {
+    return textOf(type(), bytes(), width());
+}
+
+QString Field::textOf(char type, const char *p, int w)
+{
+    switch (type) {
     case 'W': {
         int units = 0;
         while (units < w / 2 && (p[2 * units] != 0 || p[2 * units + 1] != 0))
@@ -84,7 +96,7 @@ QString Field::text() const
         return text;
     }
     case 'I':
-        return QString::number(toInt());
+        return QString::number(int32At(p));
     default:
         return decodeSingleByte(p, w);
     }
@@ -94,12 +106,8 @@ std::int64_t Field::toInt() const
 {
     const char *p = bytes();
     switch (type()) {
-    case 'I': {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | std::uint8_t(p[i]);
-        return std::int32_t(v);
-    }
+    case 'I':
+        return int32At(p);
     case 'L':
         return toBool() ? 1 : 0;
     default: {

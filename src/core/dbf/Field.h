@@ -31,6 +31,8 @@ public:
     QByteArray raw() const;
 
     QString text() const;
+    // What text() gives for a field of this type and width stored at `bytes`.
+    static QString textOf(char type, const char *bytes, int width);
     std::int64_t toInt() const;
     bool toBool() const;
 

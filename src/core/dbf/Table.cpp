@@ -19,6 +19,32 @@ RecordCipher::Nonce nonceOf(const DbfHeader &h)
     return n;
 }
 
+// Deciphers the field stored at `field`, `offset` bytes into the record area. A W field's text
+// ends at its first NUL character, so it is deciphered a keystream block at a time until that
+// character has shown up; the rest of the field stays as stored and is never read.
+void decipherField(const RecordCipher &cipher, std::uint64_t offset, char *field,
+                   const FieldLayout &layout)
+{
+    auto *bytes = reinterpret_cast<std::uint8_t *>(field);
+    const auto width = std::size_t(layout.width);
+    if (layout.type != 'W') {
+        cipher.apply(offset, bytes, width);
+        return;
+    }
+    constexpr std::size_t Step = 64; // the cipher's block
+    std::size_t done = 0;
+    std::size_t unit = 0; // the first unit not yet looked at
+    while (done < width) {
+        const std::size_t n = std::min(width - done, Step - (offset + done) % Step);
+        cipher.apply(offset + done, bytes + done, n);
+        done += n;
+        for (; 2 * unit + 1 < done; ++unit) {
+            if (bytes[2 * unit] == 0 && bytes[2 * unit + 1] == 0)
+                return;
+        }
+    }
+}
+
 } // namespace
 
 Table::Table(const QString &path, OpenMode mode, const std::optional<DatabaseKey> &key)
@@ -203,6 +229,35 @@ const FieldLayout &Table::layout(int position) const
     if (position < 1 || position > fieldCount())
         throw Error(ErrorKind::Usage, path(), QStringLiteral("there is no field %1").arg(position));
     return m_header.fields[std::size_t(position - 1)];
+}
+
+QStringList Table::columnText(int position)
+{
+    requireOpen();
+    const FieldLayout &f = layout(position);
+    flush(); // the file must hold the current record's edits
+    QStringList texts;
+    texts.reserve(recordCount());
+    const std::size_t recordLength = m_header.recordLength;
+    const auto chunkRecords
+        = std::uint32_t(std::max<std::int64_t>(1, ReadAheadBytes / std::int64_t(recordLength)));
+    std::vector<char> chunk;
+    for (std::uint32_t first = 1; first <= m_header.recordCount; first += chunkRecords) {
+        const std::uint32_t count = std::min(chunkRecords, m_header.recordCount - first + 1);
+        chunk.resize(count * recordLength);
+        const std::int64_t offset = m_header.recordOffset(first);
+        m_file.readAt(offset, chunk.data(), std::int64_t(chunk.size()));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            char *field = chunk.data() + i * recordLength + std::size_t(f.offset);
+            if (m_cipher)
+                decipherField(*m_cipher,
+                              std::uint64_t(offset - m_header.headerLength) + i * recordLength
+                                  + std::uint64_t(f.offset),
+                              field, f);
+            texts.append(Field::textOf(f.type, field, f.width));
+        }
+    }
+    return texts;
 }
 
 const char *Table::record() const

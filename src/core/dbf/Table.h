@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,11 @@ public:
     // The 1-based position of a field, 0 when there is none of that name (letter case ignored).
     int fieldPosition(const QString &name) const;
     const FieldLayout &layout(int position) const;
+    // The text of one field in every record, deleted ones included, in record order, as
+    // Field::text() reads it. Leaves the current record as it is. Deciphers only that field
+    // (a W field only as far as its text goes), so reading one column of an encrypted table
+    // costs little more than reading its bytes.
+    QStringList columnText(int position);
 
     // Appending: appendStart() begins a blank record, fields are assigned, append() stores it
     // at the end and makes it current.

@@ -10,9 +10,9 @@ QVector<QString> load(const QString &adgPath, const std::optional<dbf::DatabaseK
     QVector<QString> texts(table.recordCount() + 1);
     if (table.fieldCount() < 2)
         return texts;
-    const dbf::Field field = table.field(2);
-    for (bool more = table.first(); more; more = table.skip())
-        texts[table.recordNumber()] = field.text().trimmed();
+    const QStringList column = table.columnText(2);
+    for (qsizetype i = 0; i < column.size(); ++i)
+        texts[i + 1] = column[i].trimmed();
     return texts;
 }
 

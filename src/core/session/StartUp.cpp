@@ -101,7 +101,12 @@ bool StartUp::loadInterfaceTexts()
 {
     Session &s = m_session;
     const QString path = CaseBlindPath::resolve(s.programFolder, QStringLiteral("ads/adg.dbf"));
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    const QString stamp = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.size())
+        + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
+    if (file.exists() && stamp == m_textsStamp && !s.interfaceTexts.value(0).isEmpty())
+        return true;
+    if (!file.exists()) {
         m_dialogs.error(QStringLiteral("error"),
                         QDir::toNativeSeparators(path)
                             + QStringLiteral(" not found. Unable to continue"));
@@ -110,6 +115,7 @@ bool StartUp::loadInterfaceTexts()
     try {
         const QVector<QString> texts = InterfaceTexts::load(path, s.databaseKey);
         s.interfaceTexts = { texts, QVector<QString>(texts.size()) };
+        m_textsStamp = stamp;
     } catch (const dbf::Error &e) {
         m_dialogs.error(QStringLiteral("error"),
                         e.message()

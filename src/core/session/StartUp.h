@@ -24,7 +24,8 @@ public:
     // The learner's data root: the Documents folder + "/Glossarion Data/" + the user name.
     QString userDataRoot() const;
     // Reads the interface texts of the primary language into the session; false (after a
-    // message) when adg.dbf cannot be read.
+    // message) when adg.dbf cannot be read. Texts already read from the same, unchanged file
+    // are kept.
     bool loadInterfaceTexts();
 
 private:
@@ -36,4 +37,5 @@ private:
     Session &m_session;
     DialogService &m_dialogs;
     StartUpWindows &m_windows;
+    QString m_textsStamp; // path, size and time of the adg.dbf the session's texts come from
 };

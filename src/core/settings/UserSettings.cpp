@@ -152,6 +152,8 @@ bool SettingsFile::setValue(const QString &section, const QString &key, const QS
     const QString name = normaliseSection(section);
     if (name.isEmpty() || !IniDocument::isValidSectionName(name) || !IniDocument::isValidKey(key))
         return false;
+    if (this->value(name, key) == value)
+        return true; // already stored: the file and its folder stay as they are
     const QString stored = IniDocument::encodeValue(value);
     return change([&](IniDocument &doc) { return doc.setValue(name, key, stored); });
 }

@@ -292,6 +292,46 @@ TEST_P(TableTest, NumbersThatDoNotFitAreRefused)
     EXPECT_EQ(t.field("COUNT").toInt(), 999999);
 }
 
+// A column read deciphers only its field, and a W field only up to its end: it must still read
+// what a scan of the records reads, in every record, across read chunks and cipher blocks.
+TEST_P(TableTest, AColumnReadsAsTheRecordsDo)
+{
+    constexpr int Records = 1300; // more than one read chunk of these records
+    {
+        Table t = create();
+        for (int i = 1; i <= Records; ++i) {
+            t.appendStart();
+            t.field("NUMBER").assignNumber(i * 7 - 3000);
+            // 0 to 259 characters: empty, short, ending on and across cipher blocks, and longer
+            // than the field's 250 (cut, no terminating NUL).
+            t.field("WORD").assign(QString(i % 260, QChar(i % 3 == 0 ? u'é' : u'a' + i % 26)));
+            t.field("SHORTW").assign(i % 2 ? QStringLiteral("abc") : QString());
+            t.field("LONGC").assign(QStringLiteral("long %1 ").arg(i).repeated(i % 40));
+            t.append();
+        }
+        ASSERT_TRUE(t.go(17));
+        t.deleteRecord();
+    }
+    Table t = open();
+    ASSERT_TRUE(t.go(500));
+    t.field("WORD").assign(QStringLiteral("edited, not yet written")); // written by the read
+    for (const char *name : { "WORD", "SHORTW", "LONGC", "NUMBER", "NAME" }) {
+        SCOPED_TRACE(name);
+        const int position = t.fieldPosition(QLatin1String(name));
+        const QStringList column = t.columnText(position);
+        EXPECT_EQ(t.recordNumber(), 500);
+        QStringList scanned;
+        Table reader = open(OpenMode::ReadOnly);
+        for (bool more = reader.first(); more; more = reader.skip())
+            scanned << reader.field(position).text();
+        ASSERT_EQ(column.size(), Records);
+        EXPECT_EQ(column, scanned);
+    }
+    EXPECT_EQ(t.columnText(7)[499], QStringLiteral("edited, not yet written"));
+    EXPECT_EQ(t.columnText(7)[258].size(), 250);
+    EXPECT_THROW(t.columnText(10), dbf::Error);
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, TableTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Encrypted" : "Plain"; });
 

@@ -5,6 +5,7 @@
 #include "Table.h"
 #include "UserSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -304,6 +305,23 @@ TEST_F(LoadLanguage, TextsStayThoseOfThePrimaryLanguage)
     s.interfaceTexts = { {}, {} };
     ASSERT_TRUE(run.startUp.loadLanguage(QStringLiteral("English-Spanish"), false));
     EXPECT_EQ(s.text(455), QStringLiteral("text 455"));
+}
+
+TEST_F(LoadLanguage, TextsChangedOnDiskAreReadAgain)
+{
+    Session &s = run.session;
+    {
+        dbf::Table adg(inst.programFolder() + QStringLiteral("/ads/adg.dbf"),
+                       dbf::OpenMode::ReadWrite, s.databaseKey);
+        ASSERT_TRUE(adg.go(455));
+        adg.field(2).assign(QStringLiteral("an updated text"));
+    }
+    QFile adg(inst.programFolder() + QStringLiteral("/ads/adg.dbf"));
+    ASSERT_TRUE(adg.open(QIODevice::ReadWrite));
+    adg.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    adg.close();
+    ASSERT_TRUE(run.startUp.loadLanguage(QStringLiteral("English-Spanish"), false));
+    EXPECT_EQ(s.text(455), QStringLiteral("an updated text"));
 }
 
 } // namespace

@@ -100,6 +100,38 @@ TEST(UserSettings, SavedValuesAreOnDiskAtOnce)
     EXPECT_EQ(UserSettings(folder).read(app, "anna\\general\\install", "tip1"), "1");
 }
 
+// The program saves settings it has not changed at every start; those saves leave the file as it
+// is (a rewrite would make every other store read it again).
+TEST(UserSettings, SavingTheStoredValueAgainLeavesTheFileAlone)
+{
+    TempDir dir;
+    UserSettings settings(dir.path());
+    ASSERT_TRUE(settings.save(app, "Anna\\General", "Language", "Spanish"));
+    ASSERT_TRUE(settings.save(app, "Anna\\General", "Empty", ""));
+    const QByteArray path = QFile::encodeName(settings.filePath(app));
+    const timespec old[2] = { { 1'000'000'000, 0 }, { 1'000'000'000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), old, 0), 0);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+    EXPECT_TRUE(settings.save(app, "anna\\general", "LANGUAGE", "Spanish"));
+    EXPECT_TRUE(UserSettings(dir.path()).save(app, "Anna\\General", "Empty", ""));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+    // A new value, and a key absent so far, are written.
+    EXPECT_TRUE(settings.save(app, "Anna\\General", "Language", "French"));
+    EXPECT_TRUE(settings.save(app, "Anna\\General", "Other", ""));
+    EXPECT_EQ(TestFiles::read(settings.filePath(app)),
+              QByteArray("[Anna\\General]\nLanguage=French\nEmpty=\nOther=\n"));
+}
+
 TEST(UserSettings, ValuesReadBackExactly)
 {
     TempDir dir;
