@@ -11,6 +11,9 @@ namespace {
 
 // Sequential scans read this much of the record area at a time.
 constexpr std::int64_t ReadAheadBytes = 1 << 20;
+// Column reads keep only one field of each record, so they read through a small buffer that
+// stays in memory already touched rather than mapping fresh pages for every piece.
+constexpr std::int64_t ColumnChunkBytes = 64 << 10;
 
 RecordCipher::Nonce nonceOf(const DbfHeader &h)
 {
@@ -240,7 +243,7 @@ QStringList Table::columnText(int position)
     texts.reserve(recordCount());
     const std::size_t recordLength = m_header.recordLength;
     const auto chunkRecords
-        = std::uint32_t(std::max<std::int64_t>(1, ReadAheadBytes / std::int64_t(recordLength)));
+        = std::uint32_t(std::max<std::int64_t>(1, ColumnChunkBytes / std::int64_t(recordLength)));
     std::vector<char> chunk;
     for (std::uint32_t first = 1; first <= m_header.recordCount; first += chunkRecords) {
         const std::uint32_t count = std::min(chunkRecords, m_header.recordCount - first + 1);
