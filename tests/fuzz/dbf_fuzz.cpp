@@ -1,7 +1,8 @@
 // libFuzzer target for the table reader: the input is a table file. It is opened read-only and
-// every field of every record is read in every form, then a copy is opened for writing and packed,
-// and the packed table must hold exactly the records that were not marked deleted. dbf::Error is
-// the only acceptable failure; anything else is a crash for the fuzzer to report.
+// every field of every record is read in every form and as a column, then a copy is opened for
+// writing and packed, and the packed table must hold exactly the records that were not marked
+// deleted. dbf::Error is the only acceptable failure; anything else is a crash for the fuzzer to
+// report.
 //
 // Encrypted inputs are opened with FuzzKeyText; the encrypted files of the seed corpus were made
 // with it, so their key check passes and the mutations reach the record decryption.
@@ -76,6 +77,7 @@ std::vector<QByteArray> scan(dbf::Table &table)
 {
     std::vector<QByteArray> kept;
     const int fields = table.fieldCount();
+    std::vector<QStringList> columns(static_cast<std::size_t>(fields));
     for (bool more = table.first(); more; more = table.skip()) {
         QByteArray record(1, table.isDeleted() ? '*' : ' ');
         for (int i = 1; i <= fields; ++i) {
@@ -83,7 +85,7 @@ std::vector<QByteArray> scan(dbf::Table &table)
             const QByteArray raw = f.raw();
             check(raw.size() == f.width(), "a field's raw bytes are not its width");
             record += raw;
-            (void)f.text();
+            columns[std::size_t(i - 1)] << f.text();
             (void)f.toInt();
             (void)f.toBool();
             (void)table.field(f.name()).raw();
@@ -91,6 +93,10 @@ std::vector<QByteArray> scan(dbf::Table &table)
         if (!table.isDeleted())
             kept.push_back(record);
     }
+    // A column read alone reads what the records give.
+    for (int i = 1; i <= fields; ++i)
+        check(table.columnText(i) == columns[std::size_t(i - 1)],
+              "a column read differs from the records");
     // Past either end there is no record, and the fields read blank.
     table.go(table.recordCount() + 1);
     for (int i = 1; i <= fields; ++i)
