@@ -1,9 +1,12 @@
 // glossarion-bench-window: the references of the start-up benchmark, windows of the main window's
-// size that report when they are shown, the way glossarion reports its main window.
+// size that report when they have appeared, the way glossarion reports its main window: once the
+// first picture of the window has been drawn (for a window of this size that alone means filling
+// a few megabytes of fresh memory) and the event loop has come round again.
 //
-//   (no argument)  a bare window: reports as soon as it is shown, before anything is drawn.
-//   --text         a window with one line of text: reports once that text has been drawn, so it
-//                  has loaded the font configuration and a font, as every window with text must.
+//   (no argument)  a bare window.
+//   --text         a window with one line of text: it also loads the font configuration and a
+//                  font, as every window with text must.
+//   --unpainted    a bare window that reports as soon as it is shown, before it is drawn.
 //
 // glossarion-bench-window-libs is the same program linked with every library glossarion links
 // (sound, downloads, archives, cryptography), which the dynamic loader loads before main().
@@ -25,16 +28,16 @@ void reportShown()
     QCoreApplication::exit(0);
 }
 
-// A label that reports after its first paint.
-class TextWindow : public QLabel
+// Reports after the window's first paint.
+template<typename Base> class ReportingWindow : public Base
 {
 public:
-    using QLabel::QLabel;
+    using Base::Base;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        QLabel::paintEvent(event);
+        Base::paintEvent(event);
         if (!m_reported) {
             m_reported = true;
             QTimer::singleShot(0, this, &reportShown);
@@ -51,16 +54,18 @@ int main(int argc, char *argv[])
 {
     std::fputs("glossarion: main reached\n", stdout);
     std::fflush(stdout);
-    const bool withText = argc > 1 && std::strcmp(argv[1], "--text") == 0;
+    const char *mode = argc > 1 ? argv[1] : "";
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (withText)
-        window = std::make_unique<TextWindow>(QStringLiteral("Glossarion"));
-    else
+    if (std::strcmp(mode, "--text") == 0)
+        window = std::make_unique<ReportingWindow<QLabel>>(QStringLiteral("Glossarion"));
+    else if (std::strcmp(mode, "--unpainted") == 0)
         window = std::make_unique<QWidget>();
+    else
+        window = std::make_unique<ReportingWindow<QWidget>>();
     window->resize(900, 640);
     window->show();
-    if (!withText)
+    if (std::strcmp(mode, "--unpainted") == 0)
         QTimer::singleShot(0, &app, &reportShown);
     return QApplication::exec();
 }

@@ -299,6 +299,7 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
     const QStringList text = { QStringLiteral("--text") };
     std::vector<Contender> contenders = {
         { "bare_window", bare, {}, {} },
+        { "bare_window_unpainted", bare, { QStringLiteral("--unpainted") }, {} },
         { "text_window", bare, text, {} },
         { "text_window_with_libraries", withLibraries, text, {} },
         { "glossarion", program, {}, {} },
@@ -334,14 +335,17 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
             << ")" << Qt::endl;
     }
     const double bareBest = best[0];
-    const double textBest = best[1];
-    const double librariesBest = best[2];
-    const double programBest = best[3];
-    // What the references themselves cost over the bare window: drawing one line of text, and
-    // that plus loading the program's libraries, the least any start of the program can take.
+    const double unpaintedBest = best[1];
+    const double textBest = best[2];
+    const double librariesBest = best[3];
+    const double programBest = best[4];
+    // What the references cost over the bare window: drawing one line of text, and that plus
+    // loading the program's libraries, the least any start of the program can take.
     out << "text_window_ratio: " << twoDecimals(textBest / bareBest) << Qt::endl;
     out << "text_window_with_libraries_ratio: " << twoDecimals(librariesBest / bareBest)
         << Qt::endl;
+    out << "startup_ratio_against_unpainted_bare_window: "
+        << twoDecimals(programBest / unpaintedBest) << Qt::endl;
     out << "startup_ratio_against_text_window: " << twoDecimals(programBest / textBest) << Qt::endl;
     out << "startup_ratio_against_text_window_with_libraries: "
         << twoDecimals(programBest / librariesBest) << Qt::endl;
