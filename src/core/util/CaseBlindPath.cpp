@@ -1,6 +1,7 @@
 #include "CaseBlindPath.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,16 +15,20 @@ QString resolve(const QString &folder, const QString &relative)
     for (const QString &part : relative.split(separators, Qt::SkipEmptyParts)) {
         QString match = part;
         if (searching && !QFileInfo::exists(path + QLatin1Char('/') + part)) {
-            const QStringList entries
-                = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            searching = false;
-            for (const QString &entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    match = entry;
-                    searching = true;
-                    break;
-                }
+            // Of several names that differ only in letter case the first in code order wins, so
+            // the choice does not depend on the order the folder lists them in.
+            QString found;
+            QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            while (entries.hasNext()) {
+                entries.next();
+                const QString entry = entries.fileName();
+                if (entry.compare(part, Qt::CaseInsensitive) == 0
+                    && (found.isNull() || entry < found))
+                    found = entry;
             }
+            searching = !found.isNull();
+            if (searching)
+                match = found;
         }
         path += QLatin1Char('/') + match;
     }
