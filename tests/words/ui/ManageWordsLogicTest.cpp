@@ -25,6 +25,17 @@ CategoryTable::Word pictured()
     return word;
 }
 
+// A learner's word (Custom categories) with its audio number and primary recording.
+CategoryTable::Word word(int record, int audioNo, const QString &primAudio = {})
+{
+    CategoryTable::Word w;
+    w.recordNumber = record;
+    w.audioNo = audioNo;
+    w.custom = true;
+    w.primAudio = primAudio;
+    return w;
+}
+
 TEST(ManageWordsLogicTest, GridRowCarriesTheRecordAndNoPictureInCustomCategories)
 {
     const QStringList food = rowOf(pictured(), *L::byTag(QStringLiteral("food")));
@@ -94,14 +105,6 @@ TEST(ManageWordsLogicTest, WordsWithoutAnAudioNumberOfTheirOwnGetFilesOfTheirOwn
     UiSession ui;
     ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
     const QString folder = ui.dir.file(QStringLiteral("data/audio/custom1/"));
-    auto word = [](int record, int audioNo, const QString &primAudio = {}) {
-        CategoryTable::Word w;
-        w.recordNumber = record;
-        w.audioNo = audioNo;
-        w.custom = true;
-        w.primAudio = primAudio;
-        return w;
-    };
     const auto Primary = WordMedia::Side::Primary;
     const auto Secondary = WordMedia::Side::Secondary;
     const QString tag = QStringLiteral("custom1");
@@ -143,14 +146,6 @@ TEST(ManageWordsLogicTest, RecordingsTheHotListNamesOutliveTheirWord)
     const QString tag = QStringLiteral("custom1");
     const auto Primary = WordMedia::Side::Primary;
     const auto Secondary = WordMedia::Side::Secondary;
-    auto word = [](int record, int audioNo, const QString &primAudio = {}) {
-        CategoryTable::Word w;
-        w.recordNumber = record;
-        w.audioNo = audioNo;
-        w.custom = true;
-        w.primAudio = primAudio;
-        return w;
-    };
     const QStringList hotList = { folder + "p1.mp3", folder + "p0-1.mp3" };
 
     EXPECT_EQ(recordingsOfDeletedWord(ui.session, tag, word(1, 1, folder + "p1.mp3"), {}, hotList),
