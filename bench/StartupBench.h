@@ -22,8 +22,7 @@ struct StartupBenchOptions
 // until its first picture is drawn. Prints "startup_ratio: <x>" among its figures, and the
 // program's time against more references: the bare window reporting before it is drawn, a
 // window that draws one line of text, and that window loading every shared library the program
-// loads. Returns the exit code: 0, or 1 when a program
-// did not reach its window.
+// loads. Returns the exit code: 0, or 1 when a program did not reach its window.
 int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextStream &err);
 
 } // namespace bench
