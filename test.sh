@@ -14,6 +14,9 @@ quick=0
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+echo "== includes and layers"
+python3 scripts/check-layers.py
+
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"

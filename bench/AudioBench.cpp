@@ -1,9 +1,9 @@
 #include "AudioBench.h"
 
-#include "AudioPlayer.h"
 #include "BenchSupport.h"
-#include "QtAudioBackend.h"
-#include "RecordingFile.h"
+#include "audio/AudioPlayer.h"
+#include "audio/RecordingFile.h"
+#include "audio/ui/QtAudioBackend.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

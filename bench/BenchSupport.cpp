@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "DbfFile.h"
-#include "DbfHeader.h"
-#include "RecordCipher.h"
+#include "core/dbf/DbfFile.h"
+#include "core/dbf/DbfHeader.h"
+#include "core/dbf/RecordCipher.h"
 
 #include <QByteArray>
 

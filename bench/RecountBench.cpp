@@ -2,10 +2,10 @@
 
 #include "BenchSupport.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "Session.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QDir>
 #include <QFileInfo>

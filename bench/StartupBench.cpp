@@ -2,14 +2,14 @@
 
 #include "BenchSupport.h"
 
-#include "CaseBlindPath.h"
-#include "CategoryLayout.h"
-#include "LanguageList.h"
-#include "Register.h"
-#include "SystemRecord.h"
-#include "Table.h"
-#include "TimeKeeping.h"
-#include "UserSettings.h"
+#include "core/LanguageList.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
+#include "core/util/CaseBlindPath.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "words/CategoryLayout.h"
 
 #include <QDate>
 #include <QDir>

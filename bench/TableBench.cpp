@@ -2,10 +2,10 @@
 
 #include "BenchSupport.h"
 
-#include "DbfFile.h"
-#include "DbfHeader.h"
-#include "RecordCipher.h"
-#include "Table.h"
+#include "core/dbf/DbfFile.h"
+#include "core/dbf/DbfHeader.h"
+#include "core/dbf/RecordCipher.h"
+#include "core/dbf/Table.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,17 +1,17 @@
-#include "AppWindows.h"
+#include "app/AppWindows.h"
 
-#include "MicrophoneSetup.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/MicrophoneSetup.h"
 
-#include "DialogService.h"
-#include "FrmMenu.h"
-#include "Session.h"
-#include "StartUp.h"
-#include "SystemFacts.h"
-#include "frmLanguages.h"
-#include "frmManageWords.h"
-#include "frmPractice.h"
-#include "frmTest.h"
-#include "frmTestTypeAnswer.h"
+#include "app/FrmMenu.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/session/StartUp.h"
+#include "languages/frmLanguages.h"
+#include "study/practice/frmPractice.h"
+#include "study/testing/ui/frmTest.h"
+#include "study/testing/ui/frmTestTypeAnswer.h"
+#include "words/ui/frmManageWords.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -34,7 +34,7 @@ AppWindows::~AppWindows() = default;
 
 bool AppWindows::soundOutputPresent()
 {
-    return SystemFacts::soundDevicePresent();
+    return AudioPlayer::shared().hasSoundDevice();
 }
 
 void AppWindows::detectMicrophone(Session &session)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MenuWindows.h"
-#include "StartUpWindows.h"
+#include "app/MenuWindows.h"
+#include "core/session/StartUpWindows.h"
 
 #include <QString>
 

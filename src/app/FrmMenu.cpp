@@ -1,25 +1,25 @@
-#include "FrmMenu.h"
+#include "app/FrmMenu.h"
 #include "ui_FrmMenu.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "CatsTable.h"
-#include "DbfError.h"
-#include "DialogService.h"
-#include "FolderChecks.h"
-#include "LanguageNames.h"
-#include "NetworkState.h"
-#include "Session.h"
-#include "SystemFacts.h"
-#include "TimeKeeperPanel.h"
-#include "UserDataReset.h"
-#include "WebAddresses.h"
-#include "WebPages.h"
-#include "WindowTexts.h"
-#include "frmAbout.h"
-#include "frmAsk.h"
-#include "frmTip.h"
-#include "frmWarning.h"
+#include "app/UserDataReset.h"
+#include "audio/AudioPlayer.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/DialogService.h"
+#include "core/session/LanguageNames.h"
+#include "core/session/Session.h"
+#include "core/ui/WebPages.h"
+#include "core/ui/WindowTexts.h"
+#include "core/ui/frmAbout.h"
+#include "core/ui/frmAsk.h"
+#include "core/ui/frmTip.h"
+#include "core/ui/frmWarning.h"
+#include "core/util/FolderChecks.h"
+#include "core/util/NetworkState.h"
+#include "core/util/WebAddresses.h"
+#include "study/ui/TimeKeeperPanel.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
+#include "words/CatsTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,7 +128,7 @@ QStringList systemChineseFonts(const Session &session)
 FrmMenu::Services FrmMenu::Services::system()
 {
     Services services;
-    services.soundOutputPresent = &SystemFacts::soundDevicePresent;
+    services.soundOutputPresent = [] { return AudioPlayer::shared().hasSoundDevice(); };
     services.chineseFontFamilies = &systemChineseFonts;
     services.networkUp = &FileUtils::networkUp;
     services.today = &QDate::currentDate;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindowLogic.h"
-#include "MenuWindows.h"
+#include "app/MainWindowLogic.h"
+#include "app/MenuWindows.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "MainWindowLogic.h"
+#include "app/MainWindowLogic.h"
 
-#include "LanguageNames.h"
-#include "Session.h"
-#include "TkDate.h"
+#include "core/session/LanguageNames.h"
+#include "core/session/Session.h"
+#include "study/timekeeping/TkDate.h"
 
 namespace MainWindowLogic {
 

@@ -1,9 +1,9 @@
-#include "UserDataReset.h"
+#include "app/UserDataReset.h"
 
-#include "CaseBlindPath.h"
-#include "MainWindowLogic.h"
-#include "Session.h"
-#include "ShellFiles.h"
+#include "app/MainWindowLogic.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
+#include "core/util/ShellFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Glossarion: the vocabulary trainer.
-#include "AppWindows.h"
-#include "ProgressBar.h"
-#include "QtDialogs.h"
-#include "Session.h"
-#include "StartUp.h"
-#include "SystemAudio.h"
+#include "app/AppWindows.h"
+#include "audio/ui/SystemAudio.h"
+#include "controls/ProgressBar.h"
+#include "core/session/Session.h"
+#include "core/session/StartUp.h"
+#include "core/ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 AudioBackend::~AudioBackend() = default;
 

@@ -1,4 +1,4 @@
-#include "AudioDecoder.h"
+#include "audio/AudioDecoder.h"
 
 #include <QFile>
 

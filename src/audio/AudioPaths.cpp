@@ -1,7 +1,7 @@
-#include "AudioPaths.h"
+#include "audio/AudioPaths.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
 
 namespace AudioPaths {
 

@@ -1,8 +1,8 @@
-#include "AudioPlayer.h"
+#include "audio/AudioPlayer.h"
 
-#include "ErrorLog.h"
-#include "FeedbackSounds.h"
-#include "FileUtils.h"
+#include "audio/FeedbackSounds.h"
+#include "core/util/ErrorLog.h"
+#include "core/util/FileUtils.h"
 
 #include <QFileInfo>
 

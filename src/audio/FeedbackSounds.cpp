@@ -1,7 +1,7 @@
-#include "FeedbackSounds.h"
+#include "audio/FeedbackSounds.h"
 
-#include "AudioPaths.h"
-#include "Session.h"
+#include "audio/AudioPaths.h"
+#include "core/session/Session.h"
 
 #include <QFileInfo>
 

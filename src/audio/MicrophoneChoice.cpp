@@ -1,9 +1,9 @@
-#include "MicrophoneChoice.h"
+#include "audio/MicrophoneChoice.h"
 
-#include "CaseBlindPath.h"
-#include "DbfError.h"
-#include "Session.h"
-#include "SystemRecord.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
 
 namespace MicrophoneChoice {
 

@@ -1,4 +1,4 @@
-#include "MixerLines.h"
+#include "audio/MixerLines.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "Mp3Length.h"
+#include "audio/Mp3Length.h"
 
 #include <QFile>
 

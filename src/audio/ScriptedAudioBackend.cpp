@@ -1,6 +1,6 @@
-#include "ScriptedAudioBackend.h"
+#include "audio/ScriptedAudioBackend.h"
 
-#include "AudioDecoder.h"
+#include "audio/AudioDecoder.h"
 
 #include <QFileInfo>
 

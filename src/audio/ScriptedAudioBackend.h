@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioBackend.h"
-#include "AudioPlayer.h"
+#include "audio/AudioBackend.h"
+#include "audio/AudioPlayer.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "IniDocument.h"
+#include "controls/IniDocument.h"
 
 #include <QDir>
 #include <QFile>

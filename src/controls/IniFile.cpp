@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "controls/IniFile.h"
 
-#include "IniDocument.h"
+#include "controls/IniDocument.h"
 
 #include <QStringList>
 

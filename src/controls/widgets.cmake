@@ -3,5 +3,4 @@ add_library(glossarion_widgets STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.h
 )
-target_include_directories(glossarion_widgets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(glossarion_widgets PUBLIC Qt6::Widgets)
+target_link_libraries(glossarion_widgets PUBLIC glossarion_include_root Qt6::Widgets)

@@ -1,6 +1,6 @@
-#include "LanguageList.h"
+#include "core/LanguageList.h"
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 QString LanguageEntry::pairName(const QString &primaryLanguage) const
 {

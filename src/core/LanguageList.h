@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseKey.h"
-#include "DbfHeader.h"
+#include "core/dbf/DatabaseKey.h"
+#include "core/dbf/DbfHeader.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "SystemRecord.h"
+#include "core/SystemRecord.h"
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 namespace {
 

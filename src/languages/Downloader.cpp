@@ -1,4 +1,4 @@
-#include "Downloader.h"
+#include "languages/Downloader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "InstallAddresses.h"
+#include "languages/InstallAddresses.h"
 
-#include "Session.h"
-#include "WebAddresses.h"
+#include "core/session/Session.h"
+#include "core/util/WebAddresses.h"
 
 namespace InstallAddresses {
 

@@ -1,11 +1,11 @@
-#include "LanguagePackages.h"
+#include "languages/LanguagePackages.h"
 
-#include "DbfError.h"
-#include "IniFile.h"
-#include "LanguageNames.h"
-#include "Table.h"
-#include "ZipArchive.h"
-#include "ZipEntryPath.h"
+#include "controls/IniFile.h"
+#include "core/dbf/DbfError.h"
+#include "core/dbf/Table.h"
+#include "core/session/LanguageNames.h"
+#include "core/util/ZipArchive.h"
+#include "core/util/ZipEntryPath.h"
 
 #include <QDir>
 #include <QFile>

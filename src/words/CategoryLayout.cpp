@@ -1,6 +1,6 @@
-#include "CategoryLayout.h"
+#include "words/CategoryLayout.h"
 
-#include "CategoryNames.h"
+#include "core/util/CategoryNames.h"
 
 #include <QtGlobal>
 

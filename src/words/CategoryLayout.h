@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbfHeader.h"
+#include "core/dbf/DbfHeader.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "CategoryTable.h"
+#include "words/CategoryTable.h"
 
-#include "CaseBlindPath.h"
-#include "CompanionTables.h"
-#include "Session.h"
-#include "Table.h"
-#include "TableReplacement.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
+#include "words/CompanionTables.h"
+#include "words/TableReplacement.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

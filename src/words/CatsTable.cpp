@@ -1,9 +1,9 @@
-#include "CatsTable.h"
+#include "words/CatsTable.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
-#include "Table.h"
-#include "TableReplacement.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
+#include "words/TableReplacement.h"
 
 #include <QFileInfo>
 

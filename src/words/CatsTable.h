@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "DatabaseKey.h"
+#include "core/dbf/DatabaseKey.h"
+#include "words/CategoryLayout.h"
 
 #include <QList>
 #include <QString>

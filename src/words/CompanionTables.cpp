@@ -1,10 +1,10 @@
-#include "CompanionTables.h"
+#include "words/CompanionTables.h"
 
-#include "CaseBlindPath.h"
-#include "CategoryLayout.h"
-#include "Session.h"
-#include "Table.h"
-#include "TableReplacement.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
+#include "words/CategoryLayout.h"
+#include "words/TableReplacement.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseKey.h"
+#include "core/dbf/DatabaseKey.h"
 
 #include <QList>
 #include <QString>

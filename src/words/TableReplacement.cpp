@@ -1,6 +1,6 @@
-#include "TableReplacement.h"
+#include "words/TableReplacement.h"
 
-#include "DbfError.h"
+#include "core/dbf/DbfError.h"
 
 #include <QByteArray>
 

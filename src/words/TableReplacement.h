@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbfFile.h"
+#include "core/dbf/DbfFile.h"
 
 #include <QString>
 

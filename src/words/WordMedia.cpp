@@ -1,7 +1,7 @@
-#include "WordMedia.h"
+#include "words/WordMedia.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QFileInfo>
 

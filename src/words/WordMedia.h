@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QString>
 

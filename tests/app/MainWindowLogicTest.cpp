@@ -1,5 +1,5 @@
-#include "MainWindowLogic.h"
-#include "UiSession.h"
+#include "app/MainWindowLogic.h"
+#include "core/ui/UiSession.h"
 
 #include <gtest/gtest.h>
 

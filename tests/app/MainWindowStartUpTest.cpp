@@ -1,14 +1,14 @@
 // The program's start: the language manager loads the default language (or the learner loads one)
 // and the main window shows it.
-#include "AppWindows.h"
-#include "CategoryLayout.h"
-#include "FrmMenu.h"
-#include "InstallationFixture.h"
-#include "LanguageList.h"
-#include "MenuFixture.h"
-#include "StartUp.h"
-#include "Table.h"
-#include "frmLanguages.h"
+#include "app/AppWindows.h"
+#include "app/FrmMenu.h"
+#include "app/MenuFixture.h"
+#include "core/LanguageList.h"
+#include "core/dbf/Table.h"
+#include "core/session/InstallationFixture.h"
+#include "core/session/StartUp.h"
+#include "languages/frmLanguages.h"
+#include "words/CategoryLayout.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "CategoryLayout.h"
-#include "CatsTable.h"
-#include "MenuFixture.h"
-#include "ProgressBar.h"
-#include "TestFiles.h"
-#include "TimeKeeperPanel.h"
+#include "app/MenuFixture.h"
+#include "controls/ProgressBar.h"
+#include "study/ui/TimeKeeperPanel.h"
+#include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
+#include "words/CatsTable.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "MenuFixture.h"
+#include "app/MenuFixture.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FrmMenu.h"
-#include "ScriptedDialogs.h"
-#include "UiSession.h"
+#include "app/FrmMenu.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "AudioDecoder.h"
+#include "audio/AudioDecoder.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
+#include "audio/TestSounds.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QRandomGenerator>
 

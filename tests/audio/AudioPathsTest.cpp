@@ -1,6 +1,6 @@
-#include "AudioPaths.h"
+#include "audio/AudioPaths.h"
 
-#include "AudioSession.h"
+#include "audio/AudioSession.h"
 
 #include <gtest/gtest.h>
 

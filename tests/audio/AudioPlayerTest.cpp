@@ -1,8 +1,8 @@
-#include "AudioPlayer.h"
-#include "ScriptedAudioBackend.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ScriptedAudioBackend.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "AudioSession.h"
+#include "audio/AudioSession.h"
 
-#include "Register.h"
-#include "TestFiles.h"
-#include "UserSettings.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Session.h"
-#include "TempDir.h"
+#include "core/session/Session.h"
+#include "support/TempDir.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "FeedbackSounds.h"
-#include "AudioPlayer.h"
-#include "ScriptedAudioBackend.h"
+#include "audio/FeedbackSounds.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ScriptedAudioBackend.h"
 
-#include "AudioSession.h"
-#include "EnvOverride.h"
-#include "TestFiles.h"
+#include "audio/AudioSession.h"
+#include "core/util/EnvOverride.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 

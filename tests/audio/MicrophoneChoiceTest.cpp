@@ -1,9 +1,9 @@
-#include "MicrophoneChoice.h"
-#include "MixerLines.h"
+#include "audio/MicrophoneChoice.h"
+#include "audio/MixerLines.h"
 
-#include "AudioSession.h"
-#include "SystemRecord.h"
-#include "Table.h"
+#include "audio/AudioSession.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
 
 #include <gtest/gtest.h>
 

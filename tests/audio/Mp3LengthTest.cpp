@@ -1,13 +1,13 @@
-#include "Mp3Length.h"
+#include "audio/Mp3Length.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "RecordingFile.h"
-#include "Mp3Length.h"
+#include "audio/RecordingFile.h"
+#include "audio/Mp3Length.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
+#include "audio/TestSounds.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 

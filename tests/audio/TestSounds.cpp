@@ -1,4 +1,4 @@
-#include "TestSounds.h"
+#include "audio/TestSounds.h"
 
 #include <QFile>
 

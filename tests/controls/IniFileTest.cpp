@@ -1,7 +1,7 @@
-#include "IniFile.h"
+#include "controls/IniFile.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

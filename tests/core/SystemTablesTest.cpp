@@ -1,8 +1,8 @@
-#include "LanguageList.h"
-#include "SystemRecord.h"
-#include "Table.h"
+#include "core/LanguageList.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 //
 // Encrypted inputs are opened with FuzzKeyText; the encrypted files of the seed corpus were made
 // with it, so their key check passes and the mutations reach the record decryption.
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <QDir>
 #include <QFile>

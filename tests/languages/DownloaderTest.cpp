@@ -1,9 +1,9 @@
 // Downloads from a server on 127.0.0.1: the file arrives whole or not at all.
-#include "Downloader.h"
-#include "LoopbackServer.h"
+#include "languages/Downloader.h"
+#include "languages/LoopbackServer.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QSignalSpy>
 #include <QTest>

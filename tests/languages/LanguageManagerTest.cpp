@@ -1,16 +1,16 @@
 // The language manager in the program: start-up shows it (or loads the default language), it
 // downloads and installs a language from a server on 127.0.0.1, and hands over to the main window
 // and back.
-#include "AppWindows.h"
-#include "FrmMenu.h"
-#include "InstallationFixture.h"
-#include "LanguageList.h"
-#include "LoopbackServer.h"
-#include "PackageFixture.h"
-#include "StartUp.h"
-#include "Table.h"
-#include "TestFiles.h"
-#include "frmLanguages.h"
+#include "app/AppWindows.h"
+#include "app/FrmMenu.h"
+#include "core/LanguageList.h"
+#include "core/dbf/Table.h"
+#include "core/session/InstallationFixture.h"
+#include "core/session/StartUp.h"
+#include "languages/LoopbackServer.h"
+#include "languages/PackageFixture.h"
+#include "languages/frmLanguages.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>

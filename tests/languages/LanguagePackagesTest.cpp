@@ -1,11 +1,11 @@
 // The package logic: unpacking a language package, the language list and the package sizes.
-#include "LanguagePackages.h"
-#include "PackageFixture.h"
+#include "languages/LanguagePackages.h"
+#include "languages/PackageFixture.h"
 
-#include "LanguageList.h"
-#include "Table.h"
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "core/LanguageList.h"
+#include "core/dbf/Table.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

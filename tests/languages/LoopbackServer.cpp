@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "languages/LoopbackServer.h"
 
 #include <QDir>
 #include <QFile>

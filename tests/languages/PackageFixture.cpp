@@ -1,9 +1,9 @@
-#include "PackageFixture.h"
+#include "languages/PackageFixture.h"
 
-#include "CategoryLayout.h"
-#include "DatabaseKey.h"
-#include "Table.h"
-#include "ZipArchive.h"
+#include "core/dbf/DatabaseKey.h"
+#include "core/dbf/Table.h"
+#include "core/util/ZipArchive.h"
+#include "words/CategoryLayout.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "IdleCheck.h"
-#include "TkFixture.h"
+#include "study/timekeeping/IdleCheck.h"
+#include "study/TkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "StudyClock.h"
-#include "IdleDetector.h"
-#include "TkFixture.h"
+#include "study/ui/StudyClock.h"
+#include "study/TkFixture.h"
+#include "study/ui/IdleDetector.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "TimeFigures.h"
-#include "TkFixture.h"
+#include "study/timekeeping/TimeFigures.h"
+#include "study/TkFixture.h"
 
 #include <gtest/gtest.h>
 

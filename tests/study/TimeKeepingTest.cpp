@@ -1,7 +1,7 @@
-#include "TimeKeeping.h"
-#include "Table.h"
-#include "TestFiles.h"
-#include "TkFixture.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "core/dbf/Table.h"
+#include "study/TkFixture.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "TimeKeeperPanel.h"
-#include "TkFixture.h"
-#include "frmPeriod.h"
-#include "frmTKSet.h"
+#include "study/TkFixture.h"
+#include "study/ui/TimeKeeperPanel.h"
+#include "study/ui/frmPeriod.h"
+#include "study/ui/frmTKSet.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "TkDate.h"
-#include "TkFixture.h"
+#include "study/timekeeping/TkDate.h"
+#include "study/TkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TkFixture.h"
+#include "study/TkFixture.h"
 
-#include "Table.h"
-#include "UserSettings.h"
+#include "core/dbf/Table.h"
+#include "core/settings/UserSettings.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScriptedDialogs.h"
-#include "Session.h"
-#include "TempDir.h"
-#include "TimeKeeping.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/session/Session.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "support/TempDir.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "DemoBuild.h"
+#include "tools/DemoBuild.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseKey.h"
-#include "TempDir.h"
+#include "core/dbf/DatabaseKey.h"
+#include "support/TempDir.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,19 +1,19 @@
-#include "DemoBuild.h"
+#include "tools/DemoBuild.h"
 
-#include "CategoryLayout.h"
-#include "IniFile.h"
-#include "InterfaceTexts.h"
-#include "LanguageList.h"
-#include "Mp3Length.h"
-#include "Register.h"
-#include "ScriptedDialogs.h"
-#include "Session.h"
-#include "StartUp.h"
-#include "StartUpWindows.h"
-#include "SystemRecord.h"
-#include "Table.h"
-#include "UserSettings.h"
-#include "ZipArchive.h"
+#include "audio/Mp3Length.h"
+#include "controls/IniFile.h"
+#include "core/LanguageList.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "core/session/InterfaceTexts.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/session/Session.h"
+#include "core/session/StartUp.h"
+#include "core/session/StartUpWindows.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
+#include "core/util/ZipArchive.h"
+#include "words/CategoryLayout.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +21,7 @@
 #include <QImage>
 #include <QSet>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

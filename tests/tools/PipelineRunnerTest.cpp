@@ -1,13 +1,13 @@
-#include "PipelineRunner.h"
-#include "BuildError.h"
-#include "MediaJobs.h"
+#include "make-demo/PipelineRunner.h"
+#include "make-demo/BuildError.h"
+#include "make-demo/MediaJobs.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

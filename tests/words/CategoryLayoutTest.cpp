@@ -1,8 +1,8 @@
-#include "CategoryLayout.h"
-#include "CategoryNames.h"
-#include "Table.h"
+#include "words/CategoryLayout.h"
+#include "core/dbf/Table.h"
+#include "core/util/CategoryNames.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CategoryTable.h"
-#include "CompanionTables.h"
+#include "words/CategoryTable.h"
+#include "words/CompanionTables.h"
 
-#include "TestFiles.h"
-#include "WordTablesFixture.h"
+#include "support/TestFiles.h"
+#include "words/WordTablesFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CatsTable.h"
+#include "words/CatsTable.h"
 
-#include "TestFiles.h"
-#include "WordTablesFixture.h"
+#include "support/TestFiles.h"
+#include "words/WordTablesFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "CompanionTables.h"
+#include "words/CompanionTables.h"
 
-#include "TestFiles.h"
-#include "WordTablesFixture.h"
+#include "support/TestFiles.h"
+#include "words/WordTablesFixture.h"
 
 #include <QFile>
 

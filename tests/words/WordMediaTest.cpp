@@ -1,7 +1,7 @@
-#include "WordMedia.h"
+#include "words/WordMedia.h"
 
-#include "TestFiles.h"
-#include "WordTablesFixture.h"
+#include "support/TestFiles.h"
+#include "words/WordTablesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WordTablesFixture.h"
+#include "words/WordTablesFixture.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "Session.h"
-#include "Table.h"
-#include "TempDir.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "support/TempDir.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QList>
 #include <QString>

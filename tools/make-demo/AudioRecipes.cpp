@@ -1,6 +1,6 @@
-#include "AudioRecipes.h"
+#include "make-demo/AudioRecipes.h"
 
-#include "BuildError.h"
+#include "make-demo/BuildError.h"
 
 #include <QHash>
 
@@ -19,8 +19,7 @@ Command encode(const QString &wav)
 {
     return { Lame,
              { QStringLiteral("--quiet"), QStringLiteral("--resample"), QStringLiteral("44.1"),
-               QStringLiteral("-b"), QStringLiteral("128"), wav,
-               QStringLiteral("{out}") },
+               QStringLiteral("-b"), QStringLiteral("128"), wav, QStringLiteral("{out}") },
              {} };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaJobs.h"
+#include "make-demo/MediaJobs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "CategoryWords.h"
+#include "make-demo/CategoryWords.h"
 
-#include "BuildError.h"
-#include "Pictures.h"
+#include "make-demo/BuildError.h"
+#include "make-demo/Pictures.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "SourceData.h"
+#include "make-demo/SourceData.h"
+#include "words/CategoryLayout.h"
 
 #include <QHash>
 #include <QList>

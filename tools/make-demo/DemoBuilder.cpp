@@ -1,16 +1,16 @@
-#include "DemoBuilder.h"
+#include "make-demo/DemoBuilder.h"
 
-#include "AudioRecipes.h"
-#include "BuildError.h"
-#include "CategoryLayout.h"
-#include "DatabaseKey.h"
-#include "IniFile.h"
-#include "LanguageNames.h"
-#include "LanguagePackage.h"
-#include "MediaJobs.h"
-#include "Pictures.h"
-#include "SystemTables.h"
-#include "WordTables.h"
+#include "controls/IniFile.h"
+#include "core/dbf/DatabaseKey.h"
+#include "core/session/LanguageNames.h"
+#include "make-demo/AudioRecipes.h"
+#include "make-demo/BuildError.h"
+#include "make-demo/LanguagePackage.h"
+#include "make-demo/MediaJobs.h"
+#include "make-demo/Pictures.h"
+#include "make-demo/SystemTables.h"
+#include "make-demo/WordTables.h"
+#include "words/CategoryLayout.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryWords.h"
-#include "SourceData.h"
+#include "make-demo/CategoryWords.h"
+#include "make-demo/SourceData.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "LanguagePackage.h"
+#include "make-demo/LanguagePackage.h"
 
-#include "BuildError.h"
-#include "ZipArchive.h"
+#include "core/util/ZipArchive.h"
+#include "make-demo/BuildError.h"
 
 #include <QDir>
 #include <QFileInfo>

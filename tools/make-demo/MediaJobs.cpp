@@ -1,6 +1,6 @@
-#include "MediaJobs.h"
+#include "make-demo/MediaJobs.h"
 
-#include "BuildError.h"
+#include "make-demo/BuildError.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PipelineRunner.h"
+#include "make-demo/PipelineRunner.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "Pictures.h"
+#include "make-demo/Pictures.h"
 
-#include "BuildError.h"
-#include "ZipArchive.h"
+#include "core/util/ZipArchive.h"
+#include "make-demo/BuildError.h"
 
 #include <QBuffer>
 #include <QFont>

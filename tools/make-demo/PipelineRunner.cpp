@@ -1,4 +1,4 @@
-#include "PipelineRunner.h"
+#include "make-demo/PipelineRunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SourceData.h"
+#include "make-demo/SourceData.h"
 
-#include "BuildError.h"
+#include "make-demo/BuildError.h"
 
 #include <QDir>
 #include <QFile>

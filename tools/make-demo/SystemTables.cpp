@@ -1,9 +1,9 @@
-#include "SystemTables.h"
+#include "make-demo/SystemTables.h"
 
-#include "BuildError.h"
-#include "LanguageList.h"
-#include "SystemRecord.h"
-#include "Table.h"
+#include "core/LanguageList.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "make-demo/BuildError.h"
 
 namespace SystemTables {
 

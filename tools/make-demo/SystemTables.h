@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseKey.h"
-#include "SourceData.h"
+#include "core/dbf/DatabaseKey.h"
+#include "make-demo/SourceData.h"
 
 #include <QMap>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "WordTables.h"
+#include "make-demo/WordTables.h"
 
-#include "BuildError.h"
-#include "CategoryLayout.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "make-demo/BuildError.h"
+#include "words/CategoryLayout.h"
 
 #include <QDir>
 

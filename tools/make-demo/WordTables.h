@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CategoryWords.h"
-#include "DatabaseKey.h"
+#include "core/dbf/DatabaseKey.h"
+#include "make-demo/CategoryWords.h"
 
 #include <QList>
 #include <QString>

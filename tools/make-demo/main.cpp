@@ -1,6 +1,6 @@
 // make-demo: builds the demo installation of Glossarion from the texts of the data folder.
-#include "BuildError.h"
-#include "DemoBuilder.h"
+#include "make-demo/BuildError.h"
+#include "make-demo/DemoBuilder.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

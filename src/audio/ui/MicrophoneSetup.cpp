@@ -1,11 +1,11 @@
-#include "MicrophoneSetup.h"
+#include "audio/ui/MicrophoneSetup.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "MicrophoneChoice.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "frmNoMike.h"
+#include "audio/AudioPlayer.h"
+#include "audio/MicrophoneChoice.h"
+#include "audio/ui/Recorder.h"
+#include "audio/ui/frmNoMike.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
 
 namespace MicrophoneSetup {
 

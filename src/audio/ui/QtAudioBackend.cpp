@@ -1,6 +1,6 @@
-#include "QtAudioBackend.h"
+#include "audio/ui/QtAudioBackend.h"
 
-#include "AudioDecoder.h"
+#include "audio/AudioDecoder.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

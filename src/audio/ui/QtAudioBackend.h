@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 #include <QThread>
 

@@ -1,9 +1,9 @@
-#include "Recorder.h"
+#include "audio/ui/Recorder.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "RecordingFile.h"
-#include "Session.h"
+#include "audio/AudioPlayer.h"
+#include "audio/RecordingFile.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
 
 #include <QAudioSource>
 #include <QDir>

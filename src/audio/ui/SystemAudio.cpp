@@ -1,7 +1,7 @@
-#include "SystemAudio.h"
+#include "audio/ui/SystemAudio.h"
 
-#include "AudioPlayer.h"
-#include "QtAudioBackend.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/QtAudioBackend.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,4 +1,4 @@
-#include "VolumeKnob.h"
+#include "audio/ui/VolumeKnob.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

@@ -1,8 +1,8 @@
-#include "clsVolume.h"
+#include "audio/ui/clsVolume.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "MixerLines.h"
+#include "audio/AudioPlayer.h"
+#include "audio/MixerLines.h"
+#include "core/session/DialogService.h"
 
 #include <QDeadlineTimer>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "frmMikeTest.h"
+#include "audio/ui/frmMikeTest.h"
 #include "ui_frmMikeTest.h"
 
-#include "AudioPaths.h"
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "WindowTexts.h"
+#include "audio/AudioPaths.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/Recorder.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 #include <QDir>
 #include <QFile>

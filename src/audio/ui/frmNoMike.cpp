@@ -1,12 +1,12 @@
-#include "frmNoMike.h"
+#include "audio/ui/frmNoMike.h"
 #include "ui_frmNoMike.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "MicrophoneChoice.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "WindowTexts.h"
+#include "audio/AudioPlayer.h"
+#include "audio/MicrophoneChoice.h"
+#include "audio/ui/Recorder.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
                      std::optional<QStringList> inputNames)

@@ -1,12 +1,12 @@
-#include "frmVolume.h"
+#include "audio/ui/frmVolume.h"
 #include "ui_frmVolume.h"
 
-#include "AudioPaths.h"
-#include "AudioPlayer.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "VolumeKnob.h"
-#include "WindowTexts.h"
+#include "audio/AudioPaths.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/Recorder.h"
+#include "audio/ui/VolumeKnob.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 #include <QIcon>
 #include <QLabel>

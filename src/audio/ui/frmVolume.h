@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clsVolume.h"
+#include "audio/ui/clsVolume.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "DatabaseKey.h"
+#include "core/dbf/DatabaseKey.h"
 
 #include <algorithm>
 

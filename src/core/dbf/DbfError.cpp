@@ -1,4 +1,4 @@
-#include "DbfError.h"
+#include "core/dbf/DbfError.h"
 
 namespace dbf {
 

@@ -1,6 +1,6 @@
-#include "DbfFile.h"
+#include "core/dbf/DbfFile.h"
 
-#include "DbfError.h"
+#include "core/dbf/DbfError.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "DbfHeader.h"
+#include "core/dbf/DbfHeader.h"
 
-#include "DbfError.h"
+#include "core/dbf/DbfError.h"
 
 #include <QDate>
 

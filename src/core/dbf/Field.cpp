@@ -1,6 +1,6 @@
-#include "Field.h"
+#include "core/dbf/Field.h"
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <QStringDecoder>
 

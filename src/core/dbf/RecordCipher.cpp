@@ -1,4 +1,4 @@
-#include "RecordCipher.h"
+#include "core/dbf/RecordCipher.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <QtGlobal>
 

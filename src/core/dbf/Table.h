@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DatabaseKey.h"
-#include "DbfError.h"
-#include "DbfFile.h"
-#include "DbfHeader.h"
-#include "Field.h"
-#include "RecordCipher.h"
+#include "core/dbf/DatabaseKey.h"
+#include "core/dbf/DbfError.h"
+#include "core/dbf/DbfFile.h"
+#include "core/dbf/DbfHeader.h"
+#include "core/dbf/Field.h"
+#include "core/dbf/RecordCipher.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "DialogService.h"
+#include "core/session/DialogService.h"
 
-#include "Session.h"
+#include "core/session/Session.h"
 
 DialogService::~DialogService() = default;
 

@@ -1,6 +1,6 @@
-#include "InterfaceTexts.h"
+#include "core/session/InterfaceTexts.h"
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 namespace InterfaceTexts {
 

@@ -1,4 +1,4 @@
-#include "LanguageNames.h"
+#include "core/session/LanguageNames.h"
 
 #include <QStringList>
 

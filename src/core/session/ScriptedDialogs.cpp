@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "core/session/ScriptedDialogs.h"
 
 #include <QStringList>
 

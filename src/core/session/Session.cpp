@@ -1,7 +1,7 @@
-#include "Session.h"
+#include "core/session/Session.h"
 
-#include "Register.h"
-#include "UserSettings.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
 
 Session::Session() = default;
 Session::~Session() = default;

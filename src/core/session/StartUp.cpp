@@ -1,15 +1,15 @@
-#include "StartUp.h"
+#include "core/session/StartUp.h"
 
-#include "CaseBlindPath.h"
-#include "DialogService.h"
-#include "InterfaceTexts.h"
-#include "LanguageNames.h"
-#include "Register.h"
-#include "Session.h"
-#include "StartUpWindows.h"
-#include "SystemRecord.h"
-#include "Table.h"
-#include "UserSettings.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "core/session/DialogService.h"
+#include "core/session/InterfaceTexts.h"
+#include "core/session/LanguageNames.h"
+#include "core/session/Session.h"
+#include "core/session/StartUpWindows.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QDir>
 #include <QFile>

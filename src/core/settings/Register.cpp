@@ -1,4 +1,4 @@
-#include "Register.h"
+#include "core/settings/Register.h"
 
 #include <QStringList>
 

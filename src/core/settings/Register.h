@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserSettings.h"
+#include "core/settings/UserSettings.h"
 
 #include <QString>
 

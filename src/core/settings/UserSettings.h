@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IniDocument.h"
+#include "controls/IniDocument.h"
 
 #include <QString>
 

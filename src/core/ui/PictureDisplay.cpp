@@ -1,8 +1,8 @@
-#include "PictureDisplay.h"
+#include "core/ui/PictureDisplay.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
-#include "ZipArchive.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
+#include "core/util/ZipArchive.h"
 
 #include <QDir>
 #include <QFileInfo>

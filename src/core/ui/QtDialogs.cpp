@@ -1,6 +1,6 @@
-#include "QtDialogs.h"
+#include "core/ui/QtDialogs.h"
 
-#include "frmMessageBox.h"
+#include "core/ui/frmMessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogService.h"
+#include "core/session/DialogService.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "StartUpTips.h"
+#include "core/ui/StartUpTips.h"
 
 StartUpTips::StartUpTips(const QString &path, const dbf::DatabaseKey &key, int tipNumber)
     : m_table(path, dbf::OpenMode::ReadOnly, key)

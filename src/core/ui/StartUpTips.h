@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <QString>
 

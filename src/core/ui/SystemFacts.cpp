@@ -1,17 +1,10 @@
-#include "SystemFacts.h"
-
-#include "AudioPlayer.h"
+#include "core/ui/SystemFacts.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace SystemFacts {
-
-bool soundDevicePresent()
-{
-    return AudioPlayer::shared().hasSoundDevice();
-}
 
 bool screenWideEnough()
 {

@@ -1,6 +1,6 @@
-#include "WebPages.h"
+#include "core/ui/WebPages.h"
 
-#include "WebAddresses.h"
+#include "core/util/WebAddresses.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "WindowTexts.h"
+#include "core/ui/WindowTexts.h"
 
-#include "Session.h"
+#include "core/session/Session.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -1,10 +1,10 @@
-#include "frmAbout.h"
+#include "core/ui/frmAbout.h"
 #include "ui_frmAbout.h"
 
-#include "Session.h"
-#include "WebAddresses.h"
-#include "WebPages.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WebPages.h"
+#include "core/ui/WindowTexts.h"
+#include "core/util/WebAddresses.h"
 
 #include <QCoreApplication>
 #include <QVersionNumber>

@@ -1,10 +1,10 @@
-#include "frmAsk.h"
+#include "core/ui/frmAsk.h"
 #include "ui_frmAsk.h"
 
-#include "Session.h"
-#include "WebAddresses.h"
-#include "WebPages.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WebPages.h"
+#include "core/ui/WindowTexts.h"
+#include "core/util/WebAddresses.h"
 
 frmAsk::frmAsk(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

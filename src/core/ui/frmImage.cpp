@@ -1,9 +1,9 @@
-#include "frmImage.h"
+#include "core/ui/frmImage.h"
 #include "ui_frmImage.h"
 
-#include "PictureDisplay.h"
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/PictureDisplay.h"
+#include "core/ui/WindowTexts.h"
 
 frmImage::frmImage(Session &session, QWidget *parent)
     : QDialog(parent)

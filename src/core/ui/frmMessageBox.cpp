@@ -1,8 +1,8 @@
-#include "frmMessageBox.h"
+#include "core/ui/frmMessageBox.h"
 #include "ui_frmMessageBox.h"
 
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 frmMessageBox::frmMessageBox(Session &session, QWidget *parent)
     : QDialog(parent)

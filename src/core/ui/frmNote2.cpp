@@ -1,10 +1,10 @@
-#include "frmNote2.h"
+#include "core/ui/frmNote2.h"
 #include "ui_frmNote2.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
-#include "Table.h"
-#include "WindowTexts.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QHeaderView>
 

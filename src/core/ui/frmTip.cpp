@@ -1,10 +1,10 @@
-#include "frmTip.h"
+#include "core/ui/frmTip.h"
 #include "ui_frmTip.h"
 
-#include "CaseBlindPath.h"
-#include "DialogService.h"
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartUpTips.h"
+#include "core/ui/StartUpTips.h"
 
 #include <QDialog>
 

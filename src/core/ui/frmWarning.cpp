@@ -1,8 +1,8 @@
-#include "frmWarning.h"
+#include "core/ui/frmWarning.h"
 #include "ui_frmWarning.h"
 
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 frmWarning::frmWarning(Session &session, QWidget *parent)
     : QDialog(parent)

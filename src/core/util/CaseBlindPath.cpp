@@ -1,4 +1,4 @@
-#include "CaseBlindPath.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QDir>
 #include <QDirIterator>

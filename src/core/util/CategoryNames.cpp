@@ -1,8 +1,8 @@
-#include "CategoryNames.h"
+#include "core/util/CategoryNames.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <array>
 

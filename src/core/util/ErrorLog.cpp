@@ -1,6 +1,6 @@
-#include "ErrorLog.h"
+#include "core/util/ErrorLog.h"
 
-#include "Session.h"
+#include "core/session/Session.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FileCopy.h"
+#include "core/util/FileCopy.h"
 
-#include "DialogService.h"
+#include "core/session/DialogService.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "FileUtils.h"
+#include "core/util/FileUtils.h"
 
-#include "Wildcards.h"
+#include "core/util/Wildcards.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "FolderChecks.h"
+#include "core/util/FolderChecks.h"
 
-#include "DialogService.h"
-#include "Session.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "FreeSpaceCheck.h"
+#include "core/util/FreeSpaceCheck.h"
 
-#include "DialogService.h"
-#include "Session.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>

@@ -1,4 +1,4 @@
-#include "NetworkState.h"
+#include "core/util/NetworkState.h"
 
 namespace FileUtils {
 

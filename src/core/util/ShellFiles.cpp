@@ -1,7 +1,7 @@
-#include "ShellFiles.h"
+#include "core/util/ShellFiles.h"
 
-#include "FileCopy.h"
-#include "Wildcards.h"
+#include "core/util/FileCopy.h"
+#include "core/util/Wildcards.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Trace.h"
+#include "core/util/Trace.h"
 
-#include "CaseBlindPath.h"
-#include "Session.h"
+#include "core/session/Session.h"
+#include "core/util/CaseBlindPath.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "WebAddresses.h"
+#include "core/util/WebAddresses.h"
 
-#include "Session.h"
+#include "core/session/Session.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "Wildcards.h"
+#include "core/util/Wildcards.h"
 
 #include <QDir>
 #include <QFileInfo>

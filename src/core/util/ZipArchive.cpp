@@ -1,6 +1,6 @@
-#include "ZipArchive.h"
+#include "core/util/ZipArchive.h"
 
-#include "ZipEntryPath.h"
+#include "core/util/ZipEntryPath.h"
 
 #include <QDateTime>
 #include <QDir>

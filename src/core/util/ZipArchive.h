@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZipHandles.h"
+#include "core/util/ZipHandles.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ZipEntryPath.h"
+#include "core/util/ZipEntryPath.h"
 
 #include <QStringList>
 

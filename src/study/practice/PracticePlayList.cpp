@@ -1,4 +1,4 @@
-#include "PracticePlayList.h"
+#include "study/practice/PracticePlayList.h"
 
 #include <algorithm>
 

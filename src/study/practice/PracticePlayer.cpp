@@ -1,4 +1,4 @@
-#include "PracticePlayer.h"
+#include "study/practice/PracticePlayer.h"
 
 void PracticePlayer::start(const PracticePlayList &list, bool primaryFirst)
 {

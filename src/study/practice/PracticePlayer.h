@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PracticePlayList.h"
+#include "study/practice/PracticePlayList.h"
 
 #include <QString>
 

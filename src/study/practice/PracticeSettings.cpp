@@ -1,7 +1,7 @@
-#include "PracticeSettings.h"
+#include "study/practice/PracticeSettings.h"
 
-#include "CategoryLayout.h"
-#include "Session.h"
+#include "core/session/Session.h"
+#include "words/CategoryLayout.h"
 
 #include <algorithm>
 

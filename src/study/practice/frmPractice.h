@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PracticePlayList.h"
-#include "PracticePlayer.h"
-#include "PracticeSettings.h"
+#include "study/practice/PracticePlayList.h"
+#include "study/practice/PracticePlayer.h"
+#include "study/practice/PracticeSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>

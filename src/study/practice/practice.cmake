@@ -4,7 +4,6 @@ add_library(glossarion_practice STATIC
     ${CMAKE_CURRENT_LIST_DIR}/PracticePlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PracticeSettings.cpp
 )
-target_include_directories(glossarion_practice PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(glossarion_practice PUBLIC glossarion_words glossarion_core Qt6::Core)
 
 if(GLOSSARION_GUI)
@@ -13,7 +12,6 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmPractice.h
         ${CMAKE_CURRENT_LIST_DIR}/frmPractice.ui
     )
-    target_include_directories(glossarion_practice_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(glossarion_practice_ui PUBLIC glossarion_practice glossarion_study_ui
         glossarion_audio_ui glossarion_core_ui Qt6::Widgets)
 endif()

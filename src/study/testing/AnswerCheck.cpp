@@ -1,4 +1,4 @@
-#include "AnswerCheck.h"
+#include "study/testing/AnswerCheck.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "ChoiceCover.h"
+#include "study/testing/ChoiceCover.h"
 
 ChoiceCover::ChoiceCover(int showChoicesTime)
     : m_showChoicesTime(showChoicesTime > 0 ? showChoicesTime : 3)

@@ -1,9 +1,9 @@
-#include "Hotlist.h"
+#include "study/testing/Hotlist.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "Session.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AnswerCheck.h"
-#include "TestRun.h"
+#include "study/testing/AnswerCheck.h"
+#include "study/testing/TestRun.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TestPauses.h"
+#include "study/testing/TestPauses.h"
 
-#include "AudioPlayer.h"
+#include "audio/AudioPlayer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

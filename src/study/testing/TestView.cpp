@@ -1,3 +1,3 @@
-#include "TestView.h"
+#include "study/testing/TestView.h"
 
 TestView::~TestView() = default;

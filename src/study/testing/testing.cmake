@@ -9,7 +9,6 @@ add_library(glossarion_testing STATIC
     ${GLOSSARION_TESTING_DIR}/TestPauses.cpp
     ${GLOSSARION_TESTING_DIR}/TestView.cpp
 )
-target_include_directories(glossarion_testing PUBLIC ${GLOSSARION_TESTING_DIR})
 target_link_libraries(glossarion_testing PUBLIC glossarion_study glossarion_words glossarion_audio
     glossarion_core Qt6::Core)
 
@@ -27,7 +26,6 @@ if(GLOSSARION_GUI)
         ${GLOSSARION_TESTING_DIR}/ui/frmTestTypeAnswer.cpp
         ${GLOSSARION_TESTING_DIR}/ui/frmTestTypeAnswer.ui
     )
-    target_include_directories(glossarion_testing_ui PUBLIC ${GLOSSARION_TESTING_DIR}/ui)
     target_link_libraries(glossarion_testing_ui PUBLIC glossarion_testing glossarion_study_ui
         glossarion_audio_ui glossarion_core_ui Qt6::Widgets)
 endif()

@@ -1,6 +1,6 @@
-#include "IdleCheck.h"
+#include "study/timekeeping/IdleCheck.h"
 
-#include "Session.h"
+#include "core/session/Session.h"
 
 #include <cmath>
 

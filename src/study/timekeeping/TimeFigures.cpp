@@ -1,4 +1,4 @@
-#include "TimeFigures.h"
+#include "study/timekeeping/TimeFigures.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "TimeKeeping.h"
+#include "study/timekeeping/TimeKeeping.h"
 
-#include "DialogService.h"
-#include "Session.h"
-#include "Table.h"
-#include "TkDate.h"
+#include "core/dbf/Table.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "study/timekeeping/TkDate.h"
 
 #include <QDir>
 #include <QFile>

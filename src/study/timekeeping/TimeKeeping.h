@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimeFigures.h"
+#include "study/timekeeping/TimeFigures.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "TkDate.h"
+#include "study/timekeeping/TkDate.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "IdleDetector.h"
+#include "study/ui/IdleDetector.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IdleCheck.h"
+#include "study/timekeeping/IdleCheck.h"
 
 #include <QElapsedTimer>
 #include <QObject>

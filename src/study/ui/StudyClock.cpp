@@ -1,7 +1,7 @@
-#include "StudyClock.h"
+#include "study/ui/StudyClock.h"
 
-#include "IdleDetector.h"
-#include "Session.h"
+#include "core/session/Session.h"
+#include "study/ui/IdleDetector.h"
 
 #include <QApplication>
 #include <QTimer>

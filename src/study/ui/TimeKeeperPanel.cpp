@@ -1,9 +1,9 @@
-#include "TimeKeeperPanel.h"
+#include "study/ui/TimeKeeperPanel.h"
 
-#include "DialogService.h"
-#include "Session.h"
-#include "frmPeriod.h"
-#include "frmTKSet.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "study/ui/frmPeriod.h"
+#include "study/ui/frmTKSet.h"
 
 #include <QAbstractButton>
 #include <QColor>

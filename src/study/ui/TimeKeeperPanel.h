@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimeKeeping.h"
+#include "study/timekeeping/TimeKeeping.h"
 
 #include <QObject>
 #include <QPointer>

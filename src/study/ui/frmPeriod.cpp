@@ -1,8 +1,8 @@
-#include "frmPeriod.h"
+#include "study/ui/frmPeriod.h"
 #include "ui_frmPeriod.h"
 
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 #include <QHeaderView>
 

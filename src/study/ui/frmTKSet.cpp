@@ -1,9 +1,9 @@
-#include "frmTKSet.h"
+#include "study/ui/frmTKSet.h"
 #include "ui_frmTKSet.h"
 
-#include "Session.h"
-#include "TimeKeeping.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
+#include "study/timekeeping/TimeKeeping.h"
 
 frmTKSet::frmTKSet(Session &session, DialogService &, QWidget *parent)
     : QDialog(parent)

@@ -1,6 +1,6 @@
-#include "LevelSliders.h"
+#include "words/ui/LevelSliders.h"
 
-#include "VolumeKnob.h"
+#include "audio/ui/VolumeKnob.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
-#include "ManageWordsLogic.h"
+#include "words/ui/ManageWordsLogic.h"
 
-#include "DbfError.h"
-#include "Session.h"
-#include "WordMedia.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/Session.h"
+#include "words/WordMedia.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "WordMedia.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
+#include "words/WordMedia.h"
 
 #include <QList>
 #include <QString>

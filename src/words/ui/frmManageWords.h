@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CategoryLayout.h"
-#include "FreeSpaceCheck.h"
-#include "clsVolume.h"
+#include "audio/ui/clsVolume.h"
+#include "core/util/FreeSpaceCheck.h"
+#include "words/CategoryLayout.h"
 
 #include <QMainWindow>
 #include <QStringList>

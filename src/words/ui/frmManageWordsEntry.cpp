@@ -1,18 +1,18 @@
 // Choosing, editing, adding and deleting words in the word management window, and the detail
 // grid that shows the chosen word.
 
-#include "frmManageWords.h"
 #include "ui_frmManageWords.h"
+#include "words/ui/frmManageWords.h"
 
-#include "ManageWordsLogic.h"
+#include "words/ui/ManageWordsLogic.h"
 
-#include "CategoryTable.h"
-#include "DbfError.h"
-#include "DialogService.h"
-#include "ExtraCharacters.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "frmImage.h"
+#include "audio/ui/Recorder.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/ExtraCharacters.h"
+#include "core/ui/frmImage.h"
+#include "words/CategoryTable.h"
 
 namespace L = CategoryLayout;
 using namespace ManageWords;

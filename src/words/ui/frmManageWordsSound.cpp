@@ -1,19 +1,19 @@
 // The recording area, the play buttons and the level sliders of the word management window.
 
-#include "frmManageWords.h"
 #include "ui_frmManageWords.h"
+#include "words/ui/frmManageWords.h"
 
-#include "LevelSliders.h"
-#include "ManageWordsLogic.h"
+#include "words/ui/LevelSliders.h"
+#include "words/ui/ManageWordsLogic.h"
 
-#include "AudioPlayer.h"
-#include "CategoryTable.h"
-#include "DbfError.h"
-#include "DialogService.h"
-#include "FreeSpaceCheck.h"
-#include "Recorder.h"
-#include "Session.h"
-#include "WordMedia.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/Recorder.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/util/FreeSpaceCheck.h"
+#include "words/CategoryTable.h"
+#include "words/WordMedia.h"
 
 #include <QFile>
 #include <QIcon>

@@ -12,7 +12,6 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsEntry.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsSound.cpp
     )
-    target_include_directories(glossarion_words_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(glossarion_words_ui PUBLIC glossarion_words glossarion_core_ui
         glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets)
 endif()

@@ -1,12 +1,12 @@
-#include "ScriptedAudioBackend.h"
-#include "frmMikeTest.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "audio/ui/frmMikeTest.h"
 
-#include "EnvOverride.h"
-#include "ScriptedDialogs.h"
-#include "SoundServer.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
-#include "UiSession.h"
+#include "audio/TestSounds.h"
+#include "audio/ui/SoundServer.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "core/util/EnvOverride.h"
+#include "support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "MicrophoneSetup.h"
-#include "ScriptedAudioBackend.h"
-#include "frmNoMike.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "audio/ui/MicrophoneSetup.h"
+#include "audio/ui/frmNoMike.h"
 
-#include "ScriptedDialogs.h"
-#include "SoundServer.h"
-#include "SystemRecord.h"
-#include "Table.h"
-#include "UiSession.h"
+#include "audio/ui/SoundServer.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "AudioPlayer.h"
-#include "ScriptedAudioBackend.h"
-#include "VolumeKnob.h"
-#include "clsVolume.h"
-#include "frmVolume.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "audio/ui/VolumeKnob.h"
+#include "audio/ui/clsVolume.h"
+#include "audio/ui/frmVolume.h"
 
-#include "ScriptedDialogs.h"
-#include "SoundServer.h"
-#include "TestFiles.h"
-#include "UiSession.h"
+#include "audio/ui/SoundServer.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "support/TestFiles.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
-#include "AudioPlayer.h"
-#include "Recorder.h"
-#include "SystemAudio.h"
-#include "clsVolume.h"
-#include "frmMikeTest.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/Recorder.h"
+#include "audio/ui/SystemAudio.h"
+#include "audio/ui/clsVolume.h"
+#include "audio/ui/frmMikeTest.h"
 
-#include "ScriptedDialogs.h"
-#include "TestFiles.h"
-#include "UiSession.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "support/TestFiles.h"
 
 #include <QMediaDevices>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "AudioPlayer.h"
-#include "QtAudioBackend.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ui/QtAudioBackend.h"
 
-#include "SoundServer.h"
-#include "TempDir.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
+#include "audio/TestSounds.h"
+#include "audio/ui/SoundServer.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QThread>

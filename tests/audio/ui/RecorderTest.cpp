@@ -1,11 +1,11 @@
-#include "Recorder.h"
-#include "ScriptedAudioBackend.h"
+#include "audio/ui/Recorder.h"
+#include "audio/ScriptedAudioBackend.h"
 
-#include "ScriptedDialogs.h"
-#include "SoundServer.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
-#include "UiSession.h"
+#include "audio/TestSounds.h"
+#include "audio/ui/SoundServer.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "SoundServer.h"
+#include "audio/ui/SoundServer.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,9 +1,9 @@
 // Damaged and foreign files must give an error naming the file: no crash, no read past the end,
 // nothing written.
-#include "Table.h"
+#include "core/dbf/Table.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 // open and hold every operation the process reported done, plus the one it was in the middle of
 // either not at all or completely. The process (crash_child.cpp) prints "begin <operation>" before
 // and "done" after each operation, so its output up to the kill says what the table must hold.
-#include "Table.h"
+#include "core/dbf/Table.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // Tables written by this engine are ordinary dBASE files for other readers, and tables written by
 // other tools open here. shapelib's command-line tools stand for the other side.
-#include "Table.h"
+#include "core/dbf/Table.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QProcess>
 #include <QStandardPaths>

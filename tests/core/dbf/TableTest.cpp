@@ -1,6 +1,6 @@
-#include "Table.h"
+#include "core/dbf/Table.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

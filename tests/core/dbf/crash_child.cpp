@@ -11,7 +11,7 @@
 //     dbf_crash_child <table> <seed> <0 = plain | 1 = encrypted> <0 | 1 = also rewrite>
 //
 // CrashTest.cpp expects each record to hold what fillRecord() puts there for its id and version.
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

@@ -1,9 +1,9 @@
-#include "InstallationFixture.h"
+#include "core/session/InstallationFixture.h"
 
-#include "Register.h"
-#include "SystemRecord.h"
-#include "Table.h"
-#include "UserSettings.h"
+#include "core/SystemRecord.h"
+#include "core/dbf/Table.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
 
 #include <QDir>
 

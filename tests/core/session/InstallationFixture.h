@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ScriptedDialogs.h"
-#include "Session.h"
-#include "StartUpWindows.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/session/Session.h"
+#include "core/session/StartUpWindows.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "InstallationFixture.h"
+#include "core/session/InstallationFixture.h"
 
-#include "Register.h"
-#include "StartUp.h"
-#include "Table.h"
-#include "UserSettings.h"
+#include "core/dbf/Table.h"
+#include "core/session/StartUp.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
 
 #include <QDateTime>
 #include <QDir>

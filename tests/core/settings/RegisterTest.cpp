@@ -1,8 +1,8 @@
-#include "Register.h"
+#include "core/settings/Register.h"
 
-#include "IniDocument.h"
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "controls/IniDocument.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

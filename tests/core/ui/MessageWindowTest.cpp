@@ -1,6 +1,6 @@
-#include "QtDialogs.h"
-#include "UiSession.h"
-#include "frmMessageBox.h"
+#include "core/ui/QtDialogs.h"
+#include "core/ui/UiSession.h"
+#include "core/ui/frmMessageBox.h"
 
 #include <QLabel>
 #include <QMessageBox>

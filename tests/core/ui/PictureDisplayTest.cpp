@@ -1,8 +1,8 @@
-#include "PictureDisplay.h"
-#include "Session.h"
-#include "ZipArchive.h"
+#include "core/ui/PictureDisplay.h"
+#include "core/session/Session.h"
+#include "core/util/ZipArchive.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "Table.h"
-#include "UiSession.h"
-#include "ZipArchive.h"
-#include "frmAbout.h"
-#include "frmAsk.h"
-#include "frmImage.h"
-#include "frmNote2.h"
-#include "frmWarning.h"
+#include "core/dbf/Table.h"
+#include "core/ui/UiSession.h"
+#include "core/ui/frmAbout.h"
+#include "core/ui/frmAsk.h"
+#include "core/ui/frmImage.h"
+#include "core/ui/frmNote2.h"
+#include "core/ui/frmWarning.h"
+#include "core/util/ZipArchive.h"
 
 #include <QBuffer>
 #include <QCheckBox>

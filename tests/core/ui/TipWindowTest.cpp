@@ -1,7 +1,7 @@
-#include "ScriptedDialogs.h"
-#include "Table.h"
-#include "UiSession.h"
-#include "frmTip.h"
+#include "core/dbf/Table.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "core/ui/frmTip.h"
 
 #include <QCheckBox>
 #include <QDir>

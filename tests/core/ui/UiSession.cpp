@@ -1,7 +1,7 @@
-#include "UiSession.h"
+#include "core/ui/UiSession.h"
 
-#include "Register.h"
-#include "UserSettings.h"
+#include "core/settings/Register.h"
+#include "core/settings/UserSettings.h"
 
 #include <QDir>
 

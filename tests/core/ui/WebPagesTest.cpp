@@ -1,8 +1,8 @@
-#include "WebPages.h"
-#include "Register.h"
-#include "Session.h"
+#include "core/ui/WebPages.h"
+#include "core/session/Session.h"
+#include "core/settings/Register.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDesktopServices>
 #include <QObject>

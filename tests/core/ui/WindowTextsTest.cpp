@@ -1,10 +1,10 @@
-#include "WindowTexts.h"
-#include "ScriptedDialogs.h"
-#include "UiSession.h"
-#include "frmAbout.h"
-#include "frmMessageBox.h"
-#include "frmTip.h"
-#include "frmWarning.h"
+#include "core/ui/WindowTexts.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/ui/UiSession.h"
+#include "core/ui/frmAbout.h"
+#include "core/ui/frmMessageBox.h"
+#include "core/ui/frmTip.h"
+#include "core/ui/frmWarning.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "CaseBlindPath.h"
+#include "core/util/CaseBlindPath.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

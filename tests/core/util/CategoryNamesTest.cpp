@@ -1,8 +1,8 @@
-#include "CategoryNames.h"
-#include "Session.h"
-#include "Table.h"
+#include "core/util/CategoryNames.h"
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

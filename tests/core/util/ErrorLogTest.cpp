@@ -1,10 +1,10 @@
-#include "ErrorLog.h"
-#include "Session.h"
-#include "Trace.h"
+#include "core/util/ErrorLog.h"
+#include "core/session/Session.h"
+#include "core/util/Trace.h"
 
-#include "EnvOverride.h"
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "core/util/EnvOverride.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "FileUtils.h"
-#include "FolderChecks.h"
-#include "ScriptedDialogs.h"
-#include "Session.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/session/Session.h"
+#include "core/util/FileUtils.h"
+#include "core/util/FolderChecks.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

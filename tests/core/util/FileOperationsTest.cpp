@@ -1,10 +1,10 @@
-#include "FileCopy.h"
-#include "ScriptedDialogs.h"
-#include "ShellFiles.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/util/FileCopy.h"
+#include "core/util/ShellFiles.h"
 
-#include "EnvOverride.h"
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "core/util/EnvOverride.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

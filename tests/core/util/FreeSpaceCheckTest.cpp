@@ -1,8 +1,8 @@
-#include "FreeSpaceCheck.h"
-#include "ScriptedDialogs.h"
-#include "Session.h"
+#include "core/util/FreeSpaceCheck.h"
+#include "core/session/ScriptedDialogs.h"
+#include "core/session/Session.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

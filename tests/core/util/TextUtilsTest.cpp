@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "core/util/TextUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "WebAddresses.h"
-#include "Register.h"
-#include "Session.h"
+#include "core/util/WebAddresses.h"
+#include "core/session/Session.h"
+#include "core/settings/Register.h"
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

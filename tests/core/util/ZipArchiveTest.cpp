@@ -1,8 +1,8 @@
-#include "ZipArchive.h"
-#include "ZipEntryPath.h"
+#include "core/util/ZipArchive.h"
+#include "core/util/ZipEntryPath.h"
 
-#include "TempDir.h"
-#include "TestFiles.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,10 +1,10 @@
-#include "PracticePlayList.h"
-#include "PracticePlayer.h"
-#include "PracticeSettings.h"
+#include "study/practice/PracticePlayList.h"
+#include "study/practice/PracticePlayer.h"
+#include "study/practice/PracticeSettings.h"
 
-#include "Session.h"
-#include "TempDir.h"
-#include "UserSettings.h"
+#include "core/session/Session.h"
+#include "core/settings/UserSettings.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 

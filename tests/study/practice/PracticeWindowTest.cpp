@@ -1,14 +1,14 @@
-#include "frmPractice.h"
+#include "study/practice/frmPractice.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "MenuFixture.h"
-#include "ScriptedAudioBackend.h"
-#include "Table.h"
-#include "TestSounds.h"
-#include "TimeKeeping.h"
-#include "WordMedia.h"
-#include "ZipArchive.h"
+#include "app/MenuFixture.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "audio/TestSounds.h"
+#include "core/dbf/Table.h"
+#include "core/util/ZipArchive.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
+#include "words/WordMedia.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -8,10 +8,8 @@ if(GLOSSARION_GUI)
     glossarion_add_test(study_practice_window_tests GUI
         SOURCES
             ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
-            ${PROJECT_SOURCE_DIR}/tests/core/ui/MenuFixture.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
             ${PROJECT_SOURCE_DIR}/tests/audio/TestSounds.cpp
             ${CMAKE_CURRENT_LIST_DIR}/PracticeWindowTest.cpp
-        LIBS glossarion_practice_ui glossarion_mainwindow PkgConfig::SNDFILE Qt6::Test)
-    target_include_directories(study_practice_window_tests PRIVATE
-        ${PROJECT_SOURCE_DIR}/tests/core/ui ${PROJECT_SOURCE_DIR}/tests/audio)
+        LIBS glossarion_practice_ui glossarion_app PkgConfig::SNDFILE Qt6::Test)
 endif()

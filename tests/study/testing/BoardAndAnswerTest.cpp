@@ -1,5 +1,5 @@
-#include "AnswerCheck.h"
-#include "ChoiceCover.h"
+#include "study/testing/AnswerCheck.h"
+#include "study/testing/ChoiceCover.h"
 
 #include <QQueue>
 

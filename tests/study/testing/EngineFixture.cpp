@@ -1,9 +1,9 @@
-#include "EngineFixture.h"
+#include "study/testing/EngineFixture.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "Table.h"
-#include "TestTexts.h"
+#include "core/dbf/Table.h"
+#include "study/testing/TestTexts.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 #include <QDir>
 

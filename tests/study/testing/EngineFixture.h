@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AudioSession.h"
-#include "CategoryTable.h"
-#include "FakePauses.h"
-#include "ScriptedAudioBackend.h"
-#include "ScriptedDialogs.h"
-#include "TestEngine.h"
-#include "TestView.h"
+#include "audio/AudioSession.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "core/session/ScriptedDialogs.h"
+#include "study/testing/FakePauses.h"
+#include "study/testing/TestEngine.h"
+#include "study/testing/TestView.h"
+#include "words/CategoryTable.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
-#include "ExtraCharacters.h"
-#include "UiSession.h"
+#include "core/ui/ExtraCharacters.h"
+#include "core/ui/UiSession.h"
 
-#include "Table.h"
+#include "core/dbf/Table.h"
 
 #include <QDir>
 #include <QLineEdit>

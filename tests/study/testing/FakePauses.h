@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestPauses.h"
+#include "study/testing/TestPauses.h"
 
 #include <QList>
 

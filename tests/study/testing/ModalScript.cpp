@@ -1,7 +1,7 @@
-#include "ModalScript.h"
+#include "study/testing/ModalScript.h"
 
-#include "frmMessageTest.h"
-#include "frmRemoveConfirm.h"
+#include "study/testing/ui/frmMessageTest.h"
+#include "study/testing/ui/frmRemoveConfirm.h"
 
 #include <QApplication>
 #include <QDialog>

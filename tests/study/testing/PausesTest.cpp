@@ -1,7 +1,7 @@
-#include "AudioPlayer.h"
-#include "ScriptedAudioBackend.h"
-#include "TempDir.h"
-#include "TestPauses.h"
+#include "audio/AudioPlayer.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "study/testing/TestPauses.h"
+#include "support/TempDir.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "EngineFixture.h"
+#include "study/testing/EngineFixture.h"
 
-#include "CategoryLayout.h"
-#include "CategoryTable.h"
-#include "CompanionTables.h"
-#include "FeedbackSounds.h"
-#include "Table.h"
-#include "TestSounds.h"
+#include "audio/FeedbackSounds.h"
+#include "audio/TestSounds.h"
+#include "core/dbf/Table.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
+#include "words/CompanionTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,6 @@ glossarion_add_test(study_testing_tests
         ${CMAKE_CURRENT_SOURCE_DIR}/../audio/AudioSession.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/../audio/TestSounds.cpp
     LIBS glossarion_testing glossarion_settings PkgConfig::SNDFILE)
-target_include_directories(study_testing_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-    ${CMAKE_CURRENT_SOURCE_DIR}/../audio)
 
 if(GLOSSARION_GUI)
     glossarion_add_test(study_testing_windows_tests GUI
@@ -19,9 +17,7 @@ if(GLOSSARION_GUI)
             ${CMAKE_CURRENT_LIST_DIR}/ExtraCharactersTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/TestWindowsTest.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/UiSession.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui/MenuFixture.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/../app/MenuFixture.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/../audio/TestSounds.cpp
-        LIBS glossarion_testing_ui glossarion_mainwindow PkgConfig::SNDFILE Qt6::Test)
-    target_include_directories(study_testing_windows_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-        ${CMAKE_CURRENT_SOURCE_DIR}/../core/ui ${CMAKE_CURRENT_SOURCE_DIR}/../audio)
+        LIBS glossarion_testing_ui glossarion_app PkgConfig::SNDFILE Qt6::Test)
 endif()

@@ -1,7 +1,7 @@
-#include "ManageWordsFixture.h"
+#include "words/ui/ManageWordsFixture.h"
 
-#include "CategoryLayout.h"
-#include "Table.h"
+#include "core/dbf/Table.h"
+#include "words/CategoryLayout.h"
 
 #include <QApplication>
 #include <QComboBox>

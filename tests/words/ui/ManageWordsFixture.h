@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CategoryTable.h"
-#include "MenuFixture.h"
-#include "ScriptedAudioBackend.h"
-#include "frmManageWords.h"
+#include "app/MenuFixture.h"
+#include "audio/ScriptedAudioBackend.h"
+#include "words/CategoryTable.h"
+#include "words/ui/frmManageWords.h"
 
 #include <QString>
 #include <QStringList>

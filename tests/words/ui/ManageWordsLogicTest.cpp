@@ -1,8 +1,8 @@
-#include "ManageWordsLogic.h"
+#include "words/ui/ManageWordsLogic.h"
 
-#include "CategoryLayout.h"
-#include "TestFiles.h"
-#include "UiSession.h"
+#include "core/ui/UiSession.h"
+#include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
 
 #include <gtest/gtest.h>
 

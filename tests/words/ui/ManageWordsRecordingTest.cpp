@@ -1,11 +1,11 @@
-#include "ManageWordsFixture.h"
+#include "words/ui/ManageWordsFixture.h"
 
-#include "CategoryLayout.h"
-#include "LevelSliders.h"
-#include "SoundServer.h"
-#include "TestFiles.h"
-#include "TestSounds.h"
-#include "VolumeKnob.h"
+#include "audio/TestSounds.h"
+#include "audio/ui/SoundServer.h"
+#include "audio/ui/VolumeKnob.h"
+#include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
+#include "words/ui/LevelSliders.h"
 
 #include <QDir>
 #include <QFile>

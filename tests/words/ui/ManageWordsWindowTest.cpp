@@ -1,12 +1,12 @@
-#include "ManageWordsFixture.h"
+#include "words/ui/ManageWordsFixture.h"
 
-#include "CategoryLayout.h"
-#include "CatsTable.h"
-#include "StudyClock.h"
-#include "Table.h"
-#include "TestFiles.h"
-#include "TimeKeeping.h"
-#include "frmImage.h"
+#include "core/dbf/Table.h"
+#include "core/ui/frmImage.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "study/ui/StudyClock.h"
+#include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
+#include "words/CatsTable.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,17 +4,14 @@ if(GLOSSARION_GUI)
     glossarion_add_test(words_ui_tests GUI
         SOURCES
             ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
-            ${PROJECT_SOURCE_DIR}/tests/core/ui/MenuFixture.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
             ${PROJECT_SOURCE_DIR}/tests/audio/TestSounds.cpp
             ${PROJECT_SOURCE_DIR}/tests/audio/ui/SoundServer.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogicTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsRecordingTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsWindowTest.cpp
-        LIBS glossarion_words_ui glossarion_mainwindow PkgConfig::SNDFILE Qt6::Test)
-    target_include_directories(words_ui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-        ${PROJECT_SOURCE_DIR}/tests/core/ui ${PROJECT_SOURCE_DIR}/tests/audio
-        ${PROJECT_SOURCE_DIR}/tests/audio/ui)
+        LIBS glossarion_words_ui glossarion_app PkgConfig::SNDFILE Qt6::Test)
 
     # A failing recorder, on a machine where no sound server answers.
     add_test(NAME words_ui_no_sound_server

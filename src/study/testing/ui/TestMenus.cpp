@@ -1,13 +1,13 @@
-#include "TestMenus.h"
+#include "study/testing/ui/TestMenus.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "FeedbackSounds.h"
-#include "Session.h"
-#include "WebAddresses.h"
-#include "WebPages.h"
-#include "frmAbout.h"
-#include "frmVolume.h"
+#include "audio/AudioPlayer.h"
+#include "audio/FeedbackSounds.h"
+#include "audio/ui/frmVolume.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/WebPages.h"
+#include "core/ui/frmAbout.h"
+#include "core/util/WebAddresses.h"
 
 #include <QAction>
 #include <QMainWindow>

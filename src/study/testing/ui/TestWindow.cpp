@@ -1,11 +1,11 @@
-#include "TestWindow.h"
+#include "study/testing/ui/TestWindow.h"
 
-#include "AudioPlayer.h"
-#include "DialogService.h"
-#include "Session.h"
-#include "StudyClock.h"
-#include "TestMenus.h"
-#include "WindowTexts.h"
+#include "audio/AudioPlayer.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
+#include "study/testing/ui/TestMenus.h"
+#include "study/ui/StudyClock.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestEngine.h"
-#include "TestPauses.h"
-#include "TestWindowView.h"
+#include "study/testing/TestEngine.h"
+#include "study/testing/TestPauses.h"
+#include "study/testing/ui/TestWindowView.h"
 
 #include <QMainWindow>
 

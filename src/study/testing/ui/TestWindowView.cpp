@@ -1,14 +1,14 @@
-#include "TestWindowView.h"
+#include "study/testing/ui/TestWindowView.h"
 
-#include "CategoryLayout.h"
-#include "PictureDisplay.h"
-#include "Session.h"
-#include "StudyClock.h"
-#include "TimeKeeperPanel.h"
-#include "TimeKeeping.h"
-#include "WindowTexts.h"
-#include "frmMessageTest.h"
-#include "frmRemoveConfirm.h"
+#include "core/session/Session.h"
+#include "core/ui/PictureDisplay.h"
+#include "core/ui/WindowTexts.h"
+#include "study/testing/ui/frmMessageTest.h"
+#include "study/testing/ui/frmRemoveConfirm.h"
+#include "study/timekeeping/TimeKeeping.h"
+#include "study/ui/StudyClock.h"
+#include "study/ui/TimeKeeperPanel.h"
+#include "words/CategoryLayout.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestView.h"
+#include "study/testing/TestView.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "frmMessageTest.h"
+#include "study/testing/ui/frmMessageTest.h"
 #include "ui_frmMessageTest.h"
 
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 frmMessageTest::frmMessageTest(Session &session, QWidget *parent)
     : QDialog(parent)

@@ -1,8 +1,8 @@
-#include "frmRemoveConfirm.h"
+#include "study/testing/ui/frmRemoveConfirm.h"
 #include "ui_frmRemoveConfirm.h"
 
-#include "Session.h"
-#include "WindowTexts.h"
+#include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 
 frmRemoveConfirm::frmRemoveConfirm(Session &session, QWidget *parent)
     : QDialog(parent)

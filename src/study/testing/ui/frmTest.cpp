@@ -1,11 +1,11 @@
-#include "frmTest.h"
+#include "study/testing/ui/frmTest.h"
 #include "ui_frmTest.h"
 
-#include "DialogService.h"
-#include "Session.h"
-#include "StudyClock.h"
-#include "TestMenus.h"
-#include "frmTip.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/frmTip.h"
+#include "study/testing/ui/TestMenus.h"
+#include "study/ui/StudyClock.h"
 
 #include <QScopedValueRollback>
 #include <QTimer>

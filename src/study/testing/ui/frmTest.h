@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChoiceCover.h"
-#include "TestWindow.h"
+#include "study/testing/ChoiceCover.h"
+#include "study/testing/ui/TestWindow.h"
 
 #include <memory>
 

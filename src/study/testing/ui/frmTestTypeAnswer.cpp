@@ -1,13 +1,13 @@
-#include "frmTestTypeAnswer.h"
+#include "study/testing/ui/frmTestTypeAnswer.h"
 #include "ui_frmTestTypeAnswer.h"
 
-#include "DialogService.h"
-#include "ExtraCharacters.h"
-#include "Session.h"
-#include "StudyClock.h"
-#include "TestMenus.h"
-#include "WindowTexts.h"
-#include "frmWarning.h"
+#include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/ui/ExtraCharacters.h"
+#include "core/ui/WindowTexts.h"
+#include "core/ui/frmWarning.h"
+#include "study/testing/ui/TestMenus.h"
+#include "study/ui/StudyClock.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestWindow.h"
+#include "study/testing/ui/TestWindow.h"
 
 #include <memory>
 
