@@ -20,6 +20,8 @@ QString systemError(const QString &what)
         + QLatin1Char(')');
 }
 
+} // namespace
+
 void syncFolderOf(const QString &path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -29,8 +31,6 @@ void syncFolderOf(const QString &path)
         ::close(fd);
     }
 }
-
-} // namespace
 
 DbfFile::DbfFile(const QString &path, bool writable)
     : m_path(path)
@@ -115,6 +115,13 @@ void DbfFile::writeAt(std::int64_t offset, const void *buffer, std::int64_t leng
         offset += n;
         length -= n;
     }
+}
+
+void DbfFile::truncate(std::int64_t size)
+{
+    if (::ftruncate(m_fd, size) != 0)
+        throw Error(ErrorKind::Io, m_path,
+                    systemError(QStringLiteral("cannot cut the file short")));
 }
 
 void DbfFile::sync()

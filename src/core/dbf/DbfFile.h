@@ -24,6 +24,8 @@ public:
     std::int64_t size() const;
     void readAt(std::int64_t offset, void *buffer, std::int64_t length) const;
     void writeAt(std::int64_t offset, const void *buffer, std::int64_t length);
+    // Cuts the file to `size` bytes.
+    void truncate(std::int64_t size);
     void sync();
     void close();
 
@@ -32,6 +34,10 @@ private:
     int m_fd = -1;
     QString m_path;
 };
+
+// Flushes the folder that holds `path` to disk, so that files created, renamed or removed in it
+// stay so after a crash. Failures are ignored: not every file system can flush a folder.
+void syncFolderOf(const QString &path);
 
 // A new file written beside `target` under a temporary name and renamed over it by commit(),
 // so the target is always either the old file or the complete new one. Without commit() the

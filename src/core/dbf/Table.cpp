@@ -1,5 +1,7 @@
 #include "core/dbf/Table.h"
 
+#include "core/dbf/RollbackJournal.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +16,8 @@ constexpr std::int64_t ReadAheadBytes = 1 << 20;
 // Column reads keep only one field of each record, so they read through a small buffer that
 // stays in memory already touched rather than mapping fresh pages for every piece.
 constexpr std::int64_t ColumnChunkBytes = 64 << 10;
+// Records changed in place are committed on their own once they hold this much.
+constexpr std::size_t StagedLimitBytes = 4 << 20;
 
 RecordCipher::Nonce nonceOf(const DbfHeader &h)
 {
@@ -51,8 +55,14 @@ void decipherField(const RecordCipher &cipher, std::uint64_t offset, char *field
 } // namespace
 
 Table::Table(const QString &path, OpenMode mode, const std::optional<DatabaseKey> &key)
-    : Table(DbfFile(path, mode == OpenMode::ReadWrite), mode, key)
+    : Table(openFile(path, mode), mode, key)
 { }
+
+DbfFile Table::openFile(const QString &path, OpenMode mode)
+{
+    RollbackJournal::recover(path);
+    return DbfFile(path, mode == OpenMode::ReadWrite);
+}
 
 Table::Table(DbfFile file, OpenMode mode, const std::optional<DatabaseKey> &key)
     : m_file(std::move(file))
@@ -94,6 +104,7 @@ Table Table::create(const QString &path, const QList<FieldSpec> &fields,
         QByteArray bytes = header.toBytes();
         bytes.append(char(DbfHeader::EndOfFile));
         replacement.file().writeAt(0, bytes.constData(), bytes.size());
+        RollbackJournal::discard(path); // it belongs to the file being replaced
         replacement.commit();
     }
     return Table(path, OpenMode::ReadWrite, key);
@@ -112,7 +123,7 @@ void Table::close()
 {
     if (!m_file.isOpen())
         return;
-    flush();
+    commit();
     m_file.close();
 }
 
@@ -196,6 +207,7 @@ void Table::readBlock(std::uint32_t first, std::uint32_t count)
     if (m_cipher)
         m_cipher->apply(std::uint64_t(offset - m_header.headerLength),
                         reinterpret_cast<std::uint8_t *>(m_block.data()), std::size_t(length));
+    overlayStaged(first, count, m_block.data());
     m_blockFirst = first;
     m_blockCount = count;
 }
@@ -238,7 +250,8 @@ QStringList Table::columnText(int position)
 {
     requireOpen();
     const FieldLayout &f = layout(position);
-    flush(); // the file must hold the current record's edits
+    if (!m_readOnly)
+        commit(); // the column is read from the file, which must hold every edit
     QStringList texts;
     texts.reserve(recordCount());
     const std::size_t recordLength = m_header.recordLength;
@@ -288,17 +301,56 @@ char *Table::editableRecord()
 
 // ---- writing ----------------------------------------------------------------------------------
 
+void Table::sealRecord(std::uint32_t n, char *bytes) const
+{
+    if (m_cipher)
+        m_cipher->apply(std::uint64_t(m_header.recordOffset(n) - m_header.headerLength),
+                        reinterpret_cast<std::uint8_t *>(bytes), m_header.recordLength);
+}
+
 void Table::writeRecord(std::uint32_t n, const char *plain)
 {
-    const std::int64_t offset = m_header.recordOffset(n);
-    if (!m_cipher) {
-        m_file.writeAt(offset, plain, m_header.recordLength);
-        return;
-    }
     std::vector<char> sealed(plain, plain + m_header.recordLength);
-    m_cipher->apply(std::uint64_t(offset - m_header.headerLength),
-                    reinterpret_cast<std::uint8_t *>(sealed.data()), sealed.size());
-    m_file.writeAt(offset, sealed.data(), std::int64_t(sealed.size()));
+    sealRecord(n, sealed.data());
+    m_file.writeAt(m_header.recordOffset(n), sealed.data(), std::int64_t(sealed.size()));
+}
+
+void Table::stageRecord(std::uint32_t n, const char *plain)
+{
+    auto [it, added] = m_staged.try_emplace(n);
+    it->second.assign(plain, plain + m_header.recordLength);
+    if (added && m_staged.size() * m_header.recordLength >= StagedLimitBytes)
+        commit();
+}
+
+void Table::overlayStaged(std::uint32_t first, std::uint32_t count, char *records) const
+{
+    for (auto it = m_staged.lower_bound(first); it != m_staged.end() && it->first - first < count;
+         ++it)
+        std::copy(it->second.begin(), it->second.end(),
+                  records + std::size_t(it->first - first) * m_header.recordLength);
+}
+
+void Table::commit()
+{
+    requireOpen();
+    flush();
+    if (m_staged.empty())
+        return;
+    // Records next to each other go out as one place.
+    std::vector<RollbackJournal::Change> changes;
+    std::uint32_t next = 0; // the record that would continue the last place
+    for (const auto &[n, plain] : m_staged) {
+        QByteArray sealed(plain.data(), qsizetype(plain.size()));
+        sealRecord(n, sealed.data());
+        if (!changes.empty() && n == next)
+            changes.back().bytes.append(sealed);
+        else
+            changes.push_back({ m_header.recordOffset(n), std::move(sealed) });
+        next = n + 1;
+    }
+    RollbackJournal::write(m_file, changes);
+    m_staged.clear();
 }
 
 void Table::writeDateAndCount()
@@ -312,11 +364,11 @@ void Table::flush()
     if (!m_dirty || m_current == 0)
         return;
     const auto n = std::uint32_t(m_current);
-    writeRecord(n, m_edit.data());
     if (n >= m_blockFirst && n < m_blockFirst + m_blockCount)
         std::copy(m_edit.begin(), m_edit.end(),
                   m_block.begin() + std::ptrdiff_t(n - m_blockFirst) * m_header.recordLength);
     m_dirty = false;
+    stageRecord(n, m_edit.data());
 }
 
 void Table::appendStart()
@@ -434,6 +486,7 @@ void Table::rewrite(const std::vector<std::uint32_t> &keep)
     writeChunk();
     const char end = char(DbfHeader::EndOfFile);
     out.writeAt(header.headerLength + written, &end, 1);
+    RollbackJournal::discard(path()); // it belongs to the file being replaced
     replacement.commit();
 
     m_header = header;
@@ -444,6 +497,7 @@ void Table::rewrite(const std::vector<std::uint32_t> &keep)
 void Table::reopen()
 {
     m_file = DbfFile(path(), true);
+    m_staged.clear();
     m_current = 0;
     m_dirty = false;
     m_block.clear();

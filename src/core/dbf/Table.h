@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -27,9 +28,14 @@ enum class OpenMode { ReadOnly, ReadWrite };
 //         count += table.field(7).text().trimmed() == u"Yes";
 //
 // Records are numbered from 1 and fields are addressed by 1-based position (or by name). Field
-// values are assigned to the current record, which is written when the record pointer moves, on
-// flush() and on close. An encrypted table needs its key; a plain table ignores any key. Every
-// failure throws dbf::Error naming the file.
+// values are assigned to the current record, which is handed to the table when the record pointer
+// moves and on flush(). Records changed in place reach the file together, all or nothing, on
+// commit() and on close() (through a RollbackJournal: a crash leaves every record as it was before
+// or as it is after, never a mix); reads through this object see them at once. An encrypted table
+// needs its key; a plain table ignores any key. Every failure throws dbf::Error naming the file.
+//
+// Opening a table that an interrupted change left a journal beside first puts the old bytes back
+// (also for reading only); when that cannot be done, the open fails.
 class Table
 {
 public:
@@ -66,7 +72,8 @@ public:
     int fieldPosition(const QString &name) const;
     const FieldLayout &layout(int position) const;
     // The text of one field in every record, deleted ones included, in record order, as
-    // Field::text() reads it. Leaves the current record as it is. Deciphers only that field
+    // Field::text() reads it. Commits what is pending first and leaves the current record as it
+    // is. Deciphers only that field
     // (a W field only as far as its text goes), so reading one column of an encrypted table
     // costs little more than reading its bytes.
     QStringList columnText(int position);
@@ -85,21 +92,29 @@ public:
     // Removes every record.
     void empty();
 
-    // Writes the current record if it changed.
+    // Hands the current record to the table if it changed; it reaches the file on commit().
     void flush();
-    // Writes what is pending and closes the file; the destructor does this too, but reports no
-    // error. After close() the table cannot be used.
+    // Writes every record changed in place since the last commit to the file, all or nothing,
+    // and flushes it to disk. Appends go to the file at once and need no commit.
+    void commit();
+    // Commits and closes the file; the destructor does this too, but reports no error. After
+    // close() the table cannot be used.
     void close();
 
 private:
     friend class Field;
     Table(DbfFile file, OpenMode mode, const std::optional<DatabaseKey> &key);
+    static DbfFile openFile(const QString &path, OpenMode mode);
 
     void requireWritable() const;
     void requireOpen() const;
     void load(std::uint32_t recordNumber);
     void readBlock(std::uint32_t first, std::uint32_t count);
     void writeRecord(std::uint32_t recordNumber, const char *plain);
+    void sealRecord(std::uint32_t recordNumber, char *bytes) const;
+    void stageRecord(std::uint32_t recordNumber, const char *plain);
+    // Copies the staged records among `count` records from `first` over their bytes at `records`.
+    void overlayStaged(std::uint32_t first, std::uint32_t count, char *records) const;
     void writeDateAndCount();
     void rewrite(const std::vector<std::uint32_t> &keep);
     void reopen();
@@ -118,6 +133,9 @@ private:
     bool m_dirty = false;
     std::vector<char> m_edit; // the current record while it is being changed or appended
     std::vector<char> m_blank; // served when there is no current record
+
+    // Records changed in place and not yet committed, by number, not encrypted.
+    std::map<std::uint32_t, std::vector<char>> m_staged;
 
     // Records read ahead for sequential scans, decrypted.
     std::vector<char> m_block;

@@ -1,14 +1,15 @@
 // A process that keeps changing a table is killed at a random moment; the table it leaves must
 // open and hold every operation the process reported done, plus the one it was in the middle of
-// either not at all or completely. The process (crash_child.cpp) prints "begin <operation>" before
-// and "done" after each operation, so its output up to the kill says what the table must hold.
+// either not at all or completely: every record exactly as it was before that operation or as it
+// is after it. The process (crash_child.cpp) prints "begin <operation>" before and "done" after
+// each operation, so its output up to the kill says what the table must hold.
 #include "core/dbf/Table.h"
 
-#include "support/TempDir.h"
-
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ constexpr int MaxKillDelayMicroseconds = 30000;
 const QString TableName = QStringLiteral("words.dbf");
 
 // A round's seed depends only on its number, so a failing round runs the same operations again;
-// DBF_CRASH_ROUND=<number> runs only that round.
+// DBF_CRASH_ROUND=<number> runs only that round, DBF_CRASH_ROUNDS=<count> that many rounds.
 std::uint32_t seedOf(int round)
 {
     return 0x6C055A00u + std::uint32_t(round) * 2654435761u;
@@ -105,8 +106,8 @@ struct Record
 class Model
 {
 public:
-    // Applies "append <id>", "edit <id> <version> <how>", "delete <id> <how>", "pack", "empty"
-    // or "create"; false for an operation it does not know.
+    // Applies "append <id>", "batch <commit | close> [edit <id> <version> | delete <id>]…",
+    // "pack", "empty" or "create"; false for an operation it does not know.
     bool apply(const QString &operation)
     {
         const QStringList words = operation.split(QLatin1Char(' '));
@@ -115,14 +116,21 @@ public:
             m_records.push_back({ words[1].toInt(), 0, false });
             return true;
         }
-        if ((verb == u"edit" && words.size() == 4) || (verb == u"delete" && words.size() == 3)) {
-            Record *r = find(words[1].toInt());
-            if (!r)
-                return false;
-            if (verb == u"edit")
-                r->version = words[2].toInt();
-            else
-                r->deleted = true;
+        if (verb == u"batch" && words.size() >= 2) {
+            for (qsizetype i = 2; i < words.size();) {
+                Record *r = find(words.value(i + 1).toInt());
+                if (!r)
+                    return false;
+                if (words[i] == u"edit" && i + 2 < words.size()) {
+                    r->version = words[i + 2].toInt();
+                    i += 3;
+                } else if (words[i] == u"delete") {
+                    r->deleted = true;
+                    i += 2;
+                } else {
+                    return false;
+                }
+            }
             return true;
         }
         if (verb == u"pack" && words.size() == 1) {
@@ -180,6 +188,16 @@ std::string tail(const QStringList &lines, int count)
     return out;
 }
 
+// The rounds' tables live in memory where there is a memory file system: flushing to disk costs
+// nothing there, so the kills land in the writes themselves, spread over every step of a change,
+// rather than nearly always in a flush. What a killed process leaves is the same either way.
+QString roundFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/dbf_crash-XXXXXX");
+}
+
 struct Outcome
 {
     int done = 0;
@@ -190,8 +208,12 @@ struct Outcome
 Outcome runRound(std::uint32_t seed, bool encrypted, bool rewrites, std::chrono::microseconds delay)
 {
     Outcome outcome;
-    TempDir dir;
-    const QString path = dir.file(TableName);
+    const QTemporaryDir dir(roundFolderTemplate());
+    if (!dir.isValid()) {
+        ADD_FAILURE() << "cannot create a folder for the round";
+        return outcome;
+    }
+    const QString path = dir.filePath(TableName);
     const std::optional<DatabaseKey> key = encrypted ? std::optional(crashKey()) : std::nullopt;
 
     QProcess child;
@@ -263,28 +285,14 @@ Outcome runRound(std::uint32_t seed, bool encrypted, bool rewrites, std::chrono:
         }
         with = complete.rows();
     }
-    // A kill can cut a record write short where it crosses a page of the file (the kernel
-    // stops a write between pages for a fatal signal), so the one record an edit or delete was
-    // rewriting may hold a mix of old and new bytes. Every other record must be exact.
-    const auto sameButRecord = [](const std::vector<Row> &a, const std::vector<Row> &b, int id) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!(a[i] == b[i]) && b[i].id != id)
-                return false;
-        return true;
-    };
-    const bool rewritesOneRecord
-        = inFlight && (inFlight->startsWith(u"edit ") || inFlight->startsWith(u"delete "));
-    const bool tornRecordOnly = rewritesOneRecord
-        && sameButRecord(actual, without, inFlight->section(u' ', 1, 1).toInt());
-    if (actual != without && actual != with && !tornRecordOnly) {
+    if (actual != without && actual != with) {
         ADD_FAILURE() << "the table is neither without the cut-off operation ("
                       << difference(actual, without) << ") nor with it ("
                       << (with ? difference(actual, *with) : std::string("there was none")) << ")";
     }
 
-    // Beside the table there may be the temporary file of a cut-off rewrite, nothing else.
+    // Beside the table there may be the temporary file of a cut-off rewrite, nothing else: the
+    // journal of a cut-off batch was acted on and removed when the table was opened.
     const QRegularExpression temporary(QStringLiteral("^\\.words\\.dbf\\.[A-Za-z0-9]{6}$"));
     QStringList stray
         = QDir(dir.path())
@@ -318,7 +326,12 @@ TEST(CrashDurability, KilledWriterLeavesTheDoneOperationsAndAtMostTheCutOffOne)
     int doneTotal = 0;
     bool one = false;
     const int only = qEnvironmentVariableIntValue("DBF_CRASH_ROUND", &one);
-    for (int round = one ? only : 0; round < (one ? only + 1 : Rounds); ++round) {
+    bool counted = false;
+    const int rounds = qEnvironmentVariableIntValue("DBF_CRASH_ROUNDS", &counted);
+    for (int round = one ? only : 0; round < (one           ? only + 1
+                                                  : counted ? rounds
+                                                            : Rounds);
+         ++round) {
         const std::uint32_t seed = seedOf(round);
         std::mt19937 random(seed);
         const auto delay = std::chrono::microseconds(

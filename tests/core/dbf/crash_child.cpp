@@ -1,12 +1,17 @@
 // The process that CrashTest kills. It creates a table, prints "ready", then changes the table
-// without end: appends, edits, deletions and, when asked to, packs and now and then an empty or a
-// re-create. Those three rewrite the file and flush it to disk, so they take far longer than the
-// rest and would be cut off by nearly every kill if every round ran them.
+// without end: appends, batches of edits and deletions, and, when asked to, packs and now and then
+// an empty or a re-create. Those three rewrite the file and flush it to disk, so they take far
+// longer than the rest and would be cut off by nearly every kill if every round ran them.
+//
+// A batch changes one to six records through one table object, each handed over by flush() or by
+// moving the record pointer, and ends with commit() or close(): the batch reaches the file as one.
+// Its line is "begin batch <commit | close> <change> …" with changes "edit <id> <version>" and
+// "delete <id>".
 //
 // Before each operation it prints "begin <operation>", and once the operation is on disk (the
-// table flushed, the pointer moved or the table closed) it prints "done". Each line goes out in a
-// single write() to a pipe, which is atomic at this size, so the parent sees whole lines up to the
-// moment of the kill.
+// append returned, the batch committed or the table closed) it prints "done". Each line goes out
+// in a single write() to a pipe, which is atomic at this size, so the parent sees whole lines up
+// to the moment of the kill.
 //
 //     dbf_crash_child <table> <seed> <0 = plain | 1 = encrypted> <0 | 1 = also rewrite>
 //
@@ -106,22 +111,58 @@ private:
         return live.empty() ? 0 : live[std::size_t(pick(int(live.size())))];
     }
 
-    // One of the three ways the table promises to get a changed current record to disk.
-    std::string pickCommit()
+    // Hands the changed current record to the table, by flush() or by moving the pointer.
+    void handOver()
     {
-        static const char *const ways[] = { "flush", "move", "close" };
-        return ways[pick(3)];
+        if (pick(2) == 0)
+            m_table->flush();
+        else
+            m_table->skip(pick(2) == 0 ? 1 : -1);
     }
 
-    void commitChange(const std::string &how)
+    void batch()
     {
-        if (how == "flush") {
-            m_table->flush();
-        } else if (how == "move") {
-            m_table->skip(pick(2) == 0 ? 1 : -1);
-        } else {
+        const bool close = pick(2) == 0;
+        struct Change
+        {
+            int position;
+            bool remove;
+            int version;
+        };
+        std::vector<Change> changes;
+        std::string line = std::string("begin batch ") + (close ? "close" : "commit");
+        std::vector<Record> after = m_records;
+        for (int i = pick(6); i >= 0; --i) {
+            const int position = pickLive();
+            if (position == 0)
+                break;
+            Record &r = after[std::size_t(position - 1)];
+            const bool remove = pick(3) == 0;
+            if (remove) {
+                line += " delete " + std::to_string(r.id);
+                r.deleted = true;
+            } else {
+                line += " edit " + std::to_string(r.id) + ' ' + std::to_string(++r.version);
+            }
+            changes.push_back({ position, remove, r.version });
+            if (remove)
+                m_records[std::size_t(position - 1)].deleted = true; // not picked again
+        }
+        m_records = after; // the table as it is once the batch is done
+        say(line);
+        for (const Change &c : changes) {
+            m_table->go(c.position);
+            if (c.remove)
+                m_table->deleteRecord();
+            else
+                fillRecord(*m_table, m_records[std::size_t(c.position - 1)].id, c.version);
+            handOver();
+        }
+        if (close) {
             m_table->close();
             m_table.reset();
+        } else {
+            m_table->commit();
         }
     }
 
@@ -138,23 +179,8 @@ private:
             fillRecord(*m_table, id, 0);
             m_table->append();
             m_records.push_back({ id, 0, false });
-        } else if (roll < 70) {
-            Record &r = m_records[std::size_t(position - 1)];
-            const int version = r.version + 1;
-            const std::string how = pickCommit();
-            say("begin edit " + std::to_string(r.id) + ' ' + std::to_string(version) + ' ' + how);
-            m_table->go(position);
-            fillRecord(*m_table, r.id, version);
-            commitChange(how);
-            r.version = version;
         } else if (roll < 86) {
-            Record &r = m_records[std::size_t(position - 1)];
-            const std::string how = pickCommit();
-            say("begin delete " + std::to_string(r.id) + ' ' + how);
-            m_table->go(position);
-            m_table->deleteRecord();
-            commitChange(how);
-            r.deleted = true;
+            batch();
         } else if (roll < 96) {
             say("begin pack");
             m_table->pack();
