@@ -10,8 +10,6 @@ std::optional<QString> relativeEntryPath(const QString &entryName)
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(u'\0')))
         return std::nullopt;
-    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
-        return std::nullopt;
     QStringList parts;
     for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String(".."))
@@ -19,7 +17,9 @@ std::optional<QString> relativeEntryPath(const QString &entryName)
         if (part != QLatin1String("."))
             parts << part;
     }
-    if (parts.isEmpty())
+    // A drive ("C:x", "./C:/x") is checked once the "." components are gone.
+    if (parts.isEmpty()
+        || (parts[0].size() >= 2 && parts[0][1] == QLatin1Char(':') && parts[0][0].isLetter()))
         return std::nullopt;
     return parts.join(QLatin1Char('/'));
 }

@@ -80,6 +80,9 @@ TEST(ZipEntryPathTest, NamesThatWouldLeaveTheFolderGiveNothing)
         { "\\abs", nullptr },
         { "C:/evil", nullptr },
         { "c:evil", nullptr },
+        { "./C:/evil", nullptr },
+        { ".//c:evil", nullptr },
+        { "a/c:b", "a/c:b" },
         { "", nullptr },
         { "./", nullptr },
     };
@@ -148,6 +151,19 @@ TEST_P(ZipRoundTripTest, WrittenEntriesExtractWithTheirPassword)
     ASSERT_TRUE(zip.extract(QStringLiteral("notes.txt"), out));
     EXPECT_EQ(TestFiles::read(out + QStringLiteral("/notes.txt"), "<missing>"),
               QByteArray("notes"));
+
+    // The same archive read from memory.
+    ZipArchive inMemory;
+    ASSERT_TRUE(
+        inMemory.openInMemory(TestFiles::read(archive, ""), QStringLiteral("backup"), password))
+        << inMemory.errorString().toStdString();
+    names = inMemory.entryNames();
+    names.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(inMemory.read(QStringLiteral("food.dbf")), std::optional<QByteArray>(food));
+    EXPECT_FALSE(inMemory.openInMemory("not an archive", QStringLiteral("backup")));
+    EXPECT_TRUE(
+        inMemory.errorString().startsWith(QStringLiteral("Unable to open the archive backup")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, ZipRoundTripTest, ::testing::Values("", "s3cret"));
