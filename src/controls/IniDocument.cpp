@@ -18,6 +18,19 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Characters that UTF-16 cannot pair up become U+FFFD, as every other decoder makes them: a
+// lone surrogate could not be written back as UTF-8.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString decodeBytes(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -26,11 +39,11 @@ QString decodeBytes(const QByteArray &bytes)
     }
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        return utf16(bytes.mid(2));
+        return withoutLoneSurrogates(utf16(bytes.mid(2)));
     }
     if (bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(QStringDecoder::Utf16BE);
-        return utf16(bytes.mid(2));
+        return withoutLoneSurrogates(utf16(bytes.mid(2)));
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
@@ -71,7 +84,11 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
 IniDocument IniDocument::fromText(const QString &text)
 {
     IniDocument doc;
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // Lines end with LF, CR LF or a lone CR.
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normalized.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line, or an empty text
 

@@ -85,6 +85,24 @@ TEST(IniDocumentParsing, TextEncodings)
     }
 }
 
+// What the file can hold must survive its writing: a lone CR ends a line, so no value holds one;
+// a UTF-16 character without its pair becomes U+FFFD, which UTF-8 can carry.
+TEST(IniDocumentParsing, LoneCarriageReturnsAndUnpairedSurrogates)
+{
+    const IniDocument doc = IniDocument::fromBytes("[S]\rK=118\rL=2\r\n");
+    EXPECT_EQ(doc.value("S", "K"), QString("118"));
+    EXPECT_EQ(doc.value("S", "L"), QString("2"));
+    EXPECT_EQ(doc.toBytes(), QByteArray("[S]\nK=118\nL=2\n"));
+
+    const char16_t units[] = { u'[', u'S', u']', u'\n', u'K', u'=', 0xD800, u'x', 0xDC00, u'\n' };
+    const IniDocument utf16
+        = IniDocument::fromBytes(QByteArray("\xFF\xFE", 2)
+                                 + QByteArray(reinterpret_cast<const char *>(units), sizeof units));
+    const QString expected = QStringLiteral("\uFFFDx\uFFFD");
+    EXPECT_EQ(utf16.value("S", "K"), expected);
+    EXPECT_EQ(IniDocument::fromBytes(utf16.toBytes()).value("S", "K"), expected);
+}
+
 TEST(IniDocumentNames, SectionsAndKeysMatchWithoutCaseAndKeepTheFirstSpelling)
 {
     IniDocument doc = IniDocument::fromText("[Learner\\General\\Sounds]\nEnabled=1\n");
