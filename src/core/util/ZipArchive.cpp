@@ -122,6 +122,32 @@ bool ZipArchive::openForReading(const QString &path, const QString &password)
     return true;
 }
 
+bool ZipArchive::openInMemory(const QByteArray &bytes, const QString &name, const QString &password)
+{
+    close();
+    m_error.clear();
+    m_buffers.push_back(bytes); // read by libzip while the archive is open
+    const QByteArray &data = m_buffers.back();
+    zip_error_t error;
+    zip_error_init(&error);
+    Zip::SourceHandle source(
+        zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error));
+    zip_t *archive = source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        m_buffers.clear();
+        return fail(QStringLiteral("Unable to open the archive %1: %2").arg(name, text));
+    }
+    zip_error_fini(&error);
+    source.release(); // the archive owns it now
+    m_archive.reset(archive);
+    m_path = name;
+    m_password = password.toUtf8();
+    m_writing = false;
+    return true;
+}
+
 bool ZipArchive::create(const QString &path, const QString &password)
 {
     close();

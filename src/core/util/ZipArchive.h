@@ -35,6 +35,9 @@ public:
 
     // Opens an existing archive. `password` opens its encrypted entries ("" for none).
     bool openForReading(const QString &path, const QString &password = QString());
+    // Opens an archive held in memory; `name` stands for its path in messages.
+    bool openInMemory(const QByteArray &bytes, const QString &name,
+                      const QString &password = QString());
     // Starts a new archive that close() writes to `path`, replacing any file there. With a
     // password every entry added is encrypted with traditional PKWARE encryption.
     bool create(const QString &path, const QString &password = QString());
