@@ -2,6 +2,7 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/ui/MicrophoneSetup.h"
+#include "audio/ui/frmMikeTest.h"
 
 #include "app/FrmMenu.h"
 #include "core/session/DialogService.h"
@@ -97,6 +98,12 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)
             frmManageWords::openFor(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::MicrophoneTest, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        frmMikeTest window(*m_session, m_dialogs, &menu);
+        window.exec();
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)

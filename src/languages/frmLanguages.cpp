@@ -36,6 +36,9 @@
 
 namespace {
 
+// The entry of the language box that an installed row stands for.
+constexpr int PairRole = Qt::UserRole + 1;
+
 const QChar Quote = QLatin1Char('"');
 
 // 15 twips to the pixel at 96 DPI.
@@ -199,6 +202,14 @@ void frmLanguages::buildWindow()
     QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
+    // A click or Enter on a row chooses its language; a double click loads it.
+    connect(flx1, &QTableWidget::cellClicked, this, [this](int row) { chooseRow(row); });
+    connect(flx1, &QAbstractItemView::activated, this,
+            [this](const QModelIndex &index) { chooseRow(index.row()); });
+    connect(flx1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (chooseRow(row) && cmdContinue->isEnabled())
+            loadTest();
+    });
     connect(cmdDownload, &QPushButton::clicked, this, &frmLanguages::downloadNow);
     connect(cmdContinue, &QPushButton::clicked, this, &frmLanguages::loadTest);
     connect(cmdExit, &QPushButton::clicked, this, &frmLanguages::exitManager);
@@ -362,6 +373,8 @@ void frmLanguages::fillList()
             installed = true;
         }
         if (installed) {
+            // The row knows its entry in the language box, for a click on it.
+            flx1->item(row, 1)->setData(PairRole, cmbLanguage->itemText(cmbLanguage->count() - 1));
             flx1->item(row, 2)->setIcon(tick);
             flx1->item(row, 2)->setData(Qt::UserRole, true);
             m_anyInstalled = true;
@@ -606,6 +619,25 @@ void frmLanguages::failure()
     m_installStarted = false;
     Bar1->hide();
     emit installEnded(false);
+}
+
+bool frmLanguages::chooseRow(int row)
+{
+    const QTableWidgetItem *item = flx1->item(row, 1);
+    if (!item)
+        return false;
+    const QString pair = item->data(PairRole).toString();
+    if (pair.isEmpty()) {
+        QPushButton *button = m_installButtons.value(row);
+        if (button && button->isEnabled())
+            button->setFocus();
+        return false;
+    }
+    const int index = cmbLanguage->findText(pair);
+    if (index < 0)
+        return false;
+    cmbLanguage->setCurrentIndex(index);
+    return true;
 }
 
 void frmLanguages::loadTest()

@@ -72,6 +72,9 @@ private:
     void unpack(const QString &downloadedPackage);
     void chineseFontStep();
     void failure();
+    // Selects the language of grid row `row` in the language box; an uninstalled row gives its
+    // Install button the focus instead. True when a language was selected.
+    bool chooseRow(int row);
     void loadTest();
     void exitManager();
     void list(const QString &line);

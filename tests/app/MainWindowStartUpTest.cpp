@@ -10,6 +10,7 @@
 #include "languages/frmLanguages.h"
 #include "words/CategoryLayout.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -120,4 +121,26 @@ TEST(MainWindowStartUpTest, WithoutAnInstalledDefaultLanguageTheManagerShowsItsL
     EXPECT_TRUE(program.windows.languageManager()->isVisible());
     EXPECT_TRUE(program.dialogs.shown.isEmpty());
     EXPECT_FALSE(program.windows.endRequested());
+}
+
+// Every window of this version that the main window names opens from it: its entries are
+// enabled and choosing one opens the window.
+TEST(MainWindowStartUpTest, EveryWindowThatExistsOpensFromTheMainWindow)
+{
+    InstalledProgram program;
+    program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "spanish");
+    program.session.saveSetting("Learner\\General\\language", "UseDefaultLanguage", "1");
+    program.windows.setStartUp(&program.startUp);
+    ASSERT_TRUE(program.startUp.run(program.installation.programFolder()));
+    FrmMenu *menu = program.windows.mainWindow();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->laidOut(); }));
+    for (const char *entry :
+         { "mnuTestMike", "mnuManageCategories", "mnuPractice", "mnuLanguageManager" }) {
+        auto *action = menu->findChild<QAction *>(QLatin1String(entry));
+        ASSERT_TRUE(action) << entry;
+        EXPECT_TRUE(action->isEnabled()) << entry;
+    }
+    menu->findChild<QAction *>("mnuTestMike")->trigger();
+    EXPECT_EQ(program.closer.closed, QStringList { "frmMikeTest" });
 }

@@ -205,6 +205,56 @@ TEST(LanguageManagerTest, TheListShowsLanguagesTheirStateAndSizes)
     EXPECT_FALSE(program.windows.mainWindow());
 }
 
+// The grid is how the first tip tells the learner to choose: a click or Enter on an installed
+// language's row selects its pair, a double click loads it, and an uninstalled row hands the
+// focus to its Install button.
+TEST(LanguageManagerTest, TheGridChoosesAndLoadsALanguage)
+{
+    for (const bool doubleClick : { false, true }) {
+        SCOPED_TRACE(doubleClick ? "double click" : "click and Load Test");
+        Program program;
+        {
+            dbf::Table adla(program.installation.programFolder() + "/ads/adla.dbf",
+                            dbf::OpenMode::ReadWrite, Key);
+            for (bool more = adla.first(); more; more = adla.skip())
+                if (adla.field(1).text().trimmed() == QLatin1String("French"))
+                    adla.field(6).assignNumber(1);
+        }
+        writeCategoryTables(program.installation.programFolder() + "/French/db", "French");
+        program.session.saveSetting("Learner\\English-French", "TkEnabled", "0");
+        program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "Spanish");
+        ASSERT_TRUE(program.run());
+        ASSERT_TRUE(program.manager());
+        program.manager()->activateWindow();
+        auto *grid = program.control<QTableWidget>("flx1");
+        auto *box = program.control<QComboBox>("cmbLanguage");
+        ASSERT_EQ(box->currentText(), "English-Spanish");
+        auto cellCentre = [&](const QString &title) {
+            return grid->visualItemRect(grid->item(program.row(title), 1)).center();
+        };
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre("German"));
+        EXPECT_EQ(box->currentText(), "English-Spanish");
+        EXPECT_EQ(program.manager()->focusWidget(), program.installButton("German"));
+
+        grid->setFocus();
+        grid->setCurrentCell(program.row("French"), 1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(box->currentText(), "English-French");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre("Spanish"));
+        EXPECT_EQ(box->currentText(), "English-Spanish");
+        EXPECT_FALSE(program.windows.mainWindow());
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre("French"));
+        if (doubleClick)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre("French"));
+        else
+            program.control<QPushButton>("cmdContinue")->click();
+        ASSERT_TRUE(program.windows.mainWindow());
+        EXPECT_EQ(program.session.learningLanguage, "French");
+    }
+}
+
 TEST(LanguageManagerTest, DownloadInstallAndLoadAndBackThroughTheMainWindow)
 {
     Program program;

@@ -6,9 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -323,6 +328,46 @@ TEST_F(CategoryTableTest, RemovedWordGoesToTheRemovedListCreatedWhenMissing)
     EXPECT_EQ(entries[0].secondary, QStringLiteral("p2"));
     EXPECT_EQ(entries[0].alternative, QString());
     EXPECT_EQ(entries[1].primary, QStringLiteral("s4"));
+}
+
+// A delete or removal whose rewrite fails (files of this process may not grow beyond the
+// replacement's size, as on a full disk) leaves the table byte for byte as it was, and the word
+// is not taken away by a later delete either.
+TEST_F(CategoryTableTest, FailedDeleteOrRemovalLeavesTheTableUnchanged)
+{
+    const QString path = makeNumberedTable(QStringLiteral("food.dbf"), Layout::Category, 10);
+    const RemovedWordsTable removed(session);
+    removed.append(QStringLiteral("q0"), QStringLiteral("a0"));
+    const QByteArray before = TestFiles::read(path);
+    const auto recordLength = qint64(quint8(before[10]) | quint8(before[11]) << 8);
+
+    const std::function<void()> failing[] = {
+        [&] { table(path).deleteWord(2); },
+        [&] { table(path).removeWord(2, QStringLiteral("s2"), QStringLiteral("p2"), removed); },
+    };
+    for (const auto &attempt : failing) {
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t(before.size() - 2 * recordLength);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool failed = false;
+        try {
+            attempt();
+        } catch (const dbf::Error &) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(TestFiles::read(path), before);
+    }
+    EXPECT_EQ(files(),
+              (QStringList { QStringLiteral("food.dbf"), QFileInfo(removed.path()).fileName() }));
+
+    ASSERT_TRUE(table(path).deleteWord(5));
+    EXPECT_EQ(wordNumbers(path), (std::vector<int> { 1, 2, 3, 4, 6, 7, 8, 9, 10 }));
 }
 
 TEST_F(CategoryTableTest, EmptyRemovesEveryRecordAndKeepsTheLayout)

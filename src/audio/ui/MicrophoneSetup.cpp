@@ -1,7 +1,6 @@
 #include "audio/ui/MicrophoneSetup.h"
 
 #include "audio/AudioPlayer.h"
-#include "audio/MicrophoneChoice.h"
 #include "audio/ui/Recorder.h"
 #include "audio/ui/frmNoMike.h"
 #include "core/session/DialogService.h"
@@ -9,26 +8,21 @@
 
 namespace MicrophoneSetup {
 
-void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent)
+void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent,
+                     std::optional<QList<MicrophoneChoice::Input>> inputs, int defaultInput)
 {
     if (!AudioPlayer::shared().hasSoundDevice())
         return;
-    const QStringList names = Recorder::inputNames();
-    const int microphone = MicrophoneChoice::firstMicrophone(names);
-    if (microphone >= 0) {
-        QString problem;
-        if (!MicrophoneChoice::store(session, microphone, &problem))
-            dialogs.error(QStringLiteral("Glossarion"), problem);
-        return;
+    if (!inputs) {
+        inputs = Recorder::inputs();
+        defaultInput = Recorder::defaultInputIndex();
     }
-    // The first device has the index 0 as well, the value that means "none stored yet": once
-    // the learner has chosen, the choice is not asked for again.
-    const QString general = session.userSection(QStringLiteral("General"));
-    if (names.size() > 1
-        && session.setting(general, QStringLiteral("MicrophoneChosen")) != QLatin1String("1")) {
-        frmNoMike chooser(session, dialogs, parent, names);
+    QString problem;
+    if (MicrophoneChoice::settle(session, *inputs, defaultInput, &problem)) {
+        frmNoMike chooser(session, dialogs, parent, *inputs);
         chooser.exec();
-        session.saveSetting(general, QStringLiteral("MicrophoneChosen"), QStringLiteral("1"));
+    } else if (!problem.isEmpty()) {
+        dialogs.error(QStringLiteral("Glossarion"), problem);
     }
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "audio/MicrophoneChoice.h"
+
+#include <QList>
+
+#include <optional>
+
 class DialogService;
 class QWidget;
 struct Session;
 
-// The choice of the recording device when the program starts and none is stored yet (the
-// stored index is 0): the first input whose name contains "mic" is stored and becomes
-// session.micDevice. When no name does and there are several inputs, the learner chooses in
-// frmNoMike, once: the setting MicrophoneChosen remembers that the learner has chosen, since
-// the first device's index is 0 too. Nothing happens without an output device.
+// The recording device when the program starts (MicrophoneChoice::settle): a remembered device
+// is found again by its name, and the learner chooses in frmNoMike only while no device is
+// remembered, no input is named as a microphone and there are several. Nothing happens without
+// an output device.
 namespace MicrophoneSetup {
 
-void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent = nullptr);
+// `inputs` and `defaultInput` replace the system's inputs (tests).
+void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent = nullptr,
+                     std::optional<QList<MicrophoneChoice::Input>> inputs = std::nullopt,
+                     int defaultInput = -1);
 
 } // namespace MicrophoneSetup

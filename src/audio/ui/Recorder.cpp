@@ -41,6 +41,24 @@ QStringList Recorder::inputNames()
     return names;
 }
 
+QList<MicrophoneChoice::Input> Recorder::inputs()
+{
+    QList<MicrophoneChoice::Input> inputs;
+    for (const QAudioDevice &device : inputDevices())
+        inputs.append({ QString::fromUtf8(device.id()), device.description() });
+    return inputs;
+}
+
+int Recorder::defaultInputIndex()
+{
+    const QByteArray id = QMediaDevices::defaultAudioInput().id();
+    const QList<QAudioDevice> devices = inputDevices();
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.at(i).id() == id)
+            return i;
+    return -1;
+}
+
 QAudioDevice Recorder::inputDevice(int micDevice)
 {
     const QList<QAudioDevice> devices = inputDevices();

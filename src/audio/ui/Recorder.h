@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/MicrophoneChoice.h"
+
 #include <QAudioDevice>
 #include <QList>
 #include <QObject>
@@ -34,6 +36,10 @@ public:
     // The system's audio inputs in the order micDevice counts them, and their names.
     static QList<QAudioDevice> inputDevices();
     static QStringList inputNames();
+    // The same inputs by id and name, and the position of the system's default input among
+    // them (-1 when it is not listed).
+    static QList<MicrophoneChoice::Input> inputs();
+    static int defaultInputIndex();
     // The input micDevice stands for; the default input when the index is out of range.
     static QAudioDevice inputDevice(int micDevice);
 

@@ -9,7 +9,7 @@
 #include "core/ui/WindowTexts.h"
 
 frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
-                     std::optional<QStringList> inputNames)
+                     std::optional<QList<MicrophoneChoice::Input>> inputs)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmNoMike>())
     , m_session(session)
@@ -24,8 +24,14 @@ frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
     SpecialFontRules::install(this, m_session);
 
     if (AudioPlayer::shared().hasSoundDevice())
-        ui->cmbDevices->addItems(inputNames ? *inputNames : Recorder::inputNames());
-    ui->cmbDevices->setCurrentIndex(-1);
+        m_inputs = inputs ? *inputs : Recorder::inputs();
+    for (const MicrophoneChoice::Input &input : std::as_const(m_inputs))
+        ui->cmbDevices->addItem(input.name);
+    if (!m_inputs.isEmpty()) {
+        const int current = m_session.micDevice;
+        m_chosen = current >= 0 && current < m_inputs.size() ? current : 0;
+    }
+    ui->cmbDevices->setCurrentIndex(m_chosen);
     connect(ui->cmbDevices, &QComboBox::activated, this, [this](int index) { m_chosen = index; });
     connect(ui->cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -43,7 +49,7 @@ bool frmNoMike::confirm()
         return false;
     }
     QString problem;
-    if (!MicrophoneChoice::store(m_session, m_chosen, &problem))
+    if (!MicrophoneChoice::choose(m_session, m_inputs, m_chosen, &problem))
         m_dialogs.error(QStringLiteral("Glossarion"), problem);
     return true;
 }

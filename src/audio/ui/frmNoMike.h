@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/MicrophoneChoice.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -13,18 +15,19 @@ class DialogService;
 struct Session;
 
 // "Select Microphone": the learner picks the recording device from the system's audio inputs.
-// Ok stores the chosen index as the recording device (field 29 of the system record, and
-// session.micDevice) and closes; with nothing chosen it shows interface text 561 and opens the
-// list. Closing the window by its close box acts as Ok, except that a machine without any input
-// lets the learner leave.
+// It opens with the current device (session.micDevice, else the first input) selected. Ok stores
+// the chosen index as the recording device (field 29 of the system record, and
+// session.micDevice) and remembers the device by name, and closes; with nothing chosen it shows
+// interface text 561 and opens the list. Closing the window by its close box acts as Ok, except
+// that a machine without any input lets the learner leave.
 class frmNoMike : public QDialog
 {
     Q_OBJECT
 
 public:
-    // `inputNames` replaces the system's list of inputs (tests).
+    // `inputs` replaces the system's list of inputs (tests).
     frmNoMike(Session &session, DialogService &dialogs, QWidget *parent = nullptr,
-              std::optional<QStringList> inputNames = std::nullopt);
+              std::optional<QList<MicrophoneChoice::Input>> inputs = std::nullopt);
     ~frmNoMike() override;
 
     // The index chosen in the list, -1 before a choice.
@@ -39,5 +42,6 @@ private:
     std::unique_ptr<Ui::frmNoMike> ui;
     Session &m_session;
     DialogService &m_dialogs;
+    QList<MicrophoneChoice::Input> m_inputs;
     int m_chosen = -1;
 };

@@ -421,14 +421,25 @@ bool Table::isDeleted() const
 void Table::pack()
 {
     requireWritable();
-    flush();
     m_appending = false;
+    // A pending change of the current record (a deletion mark, mostly) goes into the
+    // replacement only, never into the live file: when the rewrite fails, the file is left as it
+    // was and the change is dropped with it.
+    std::vector<char> pending;
+    std::uint32_t pendingNumber = 0;
+    if (m_dirty && m_current != 0) {
+        pending = m_edit;
+        pendingNumber = std::uint32_t(m_current);
+    }
+    m_dirty = false;
     std::vector<std::uint32_t> keep;
     keep.reserve(m_header.recordCount);
-    for (bool more = first(); more; more = skip())
-        if (!isDeleted())
-            keep.push_back(std::uint32_t(m_current));
-    rewrite(keep);
+    for (bool more = first(); more; more = skip()) {
+        const auto n = std::uint32_t(m_current);
+        if (n == pendingNumber ? pending[0] != '*' : !isDeleted())
+            keep.push_back(n);
+    }
+    rewrite(keep, pendingNumber, pending);
     first();
 }
 
@@ -440,9 +451,10 @@ void Table::empty()
     rewrite({});
 }
 
-// Writes the kept records to a new file that replaces the table in one rename. An encrypted
-// table gets a fresh nonce.
-void Table::rewrite(const std::vector<std::uint32_t> &keep)
+// Writes the kept records to a new file that replaces the table in one rename, record
+// `pendingNumber` (if kept) as `pending` holds it. An encrypted table gets a fresh nonce.
+void Table::rewrite(const std::vector<std::uint32_t> &keep, std::uint32_t pendingNumber,
+                    const std::vector<char> &pending)
 {
     DbfHeader header = m_header;
     header.recordCount = std::uint32_t(keep.size());
@@ -478,7 +490,7 @@ void Table::rewrite(const std::vector<std::uint32_t> &keep)
     };
     for (const std::uint32_t n : keep) {
         load(n);
-        const char *r = record();
+        const char *r = n == pendingNumber ? pending.data() : record();
         chunk.insert(chunk.end(), r, r + recordLength);
         if (chunk.size() >= chunkRecords * recordLength)
             writeChunk();

@@ -87,7 +87,9 @@ public:
     void recall(); // clears the deletion mark
     bool isDeleted() const;
     // Removes the deleted records; the rest are renumbered in order. Leaves the first record
-    // current.
+    // current. The current record's unwritten change (such as a deletion mark) reaches the file
+    // only through the replacement: when pack fails, the file is unchanged and the change is
+    // dropped.
     void pack();
     // Removes every record.
     void empty();
@@ -116,7 +118,8 @@ private:
     // Copies the staged records among `count` records from `first` over their bytes at `records`.
     void overlayStaged(std::uint32_t first, std::uint32_t count, char *records) const;
     void writeDateAndCount();
-    void rewrite(const std::vector<std::uint32_t> &keep);
+    void rewrite(const std::vector<std::uint32_t> &keep, std::uint32_t pendingNumber = 0,
+                 const std::vector<char> &pending = {});
     void reopen();
     const char *record() const;
     char *editableRecord();

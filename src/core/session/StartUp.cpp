@@ -52,8 +52,8 @@ bool StartUp::run(const QString &programFolder)
     s.osFamily = QStringLiteral("nt");
     s.ntClassOS = true;
 
-    // 6. Recording device.
-    if (s.micDevice == 0 && m_windows.soundOutputPresent())
+    // 6. Recording device: chosen when none is yet, found again by its name when one is.
+    if (m_windows.soundOutputPresent())
         m_windows.detectMicrophone(s);
 
     // 7, 8.

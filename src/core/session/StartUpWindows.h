@@ -11,7 +11,7 @@ public:
 
     // The machine has at least one sound output device.
     virtual bool soundOutputPresent() = 0;
-    // Chooses the recording device when none is set yet.
+    // Settles the recording device: finds the remembered one, or has one chosen.
     virtual void detectMicrophone(Session &session) = 0;
     // The first-run installation, shown modally; it sets session.dialogAnswer true when the
     // learner leaves it without installing.

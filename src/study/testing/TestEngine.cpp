@@ -459,7 +459,8 @@ void TestEngine::rightAnswer()
             }
             m_session.dialogAnswer = false;
         }
-        r.pendingResults.append({ word.recordNo, banked, word.credits });
+        r.pendingResults.append(
+            { word.recordNo, banked, word.credits, primaryOf(word), secondaryOf(word) });
     }
 
     if (r.wordsToAnswer != 0) {
@@ -619,6 +620,7 @@ void TestEngine::endTest()
     }
     mark(QStringLiteral("t1"));
 
+    QStringList notSaved;
     try {
         dbf::Table table(categoryTableFile(), dbf::OpenMode::ReadWrite, s.databaseKey);
         mark(QStringLiteral("t1a"));
@@ -632,15 +634,25 @@ void TestEngine::endTest()
             if (first)
                 mark(QStringLiteral("t1b"));
             first = false;
-            if (!table.go(result.recordNo))
-                throw dbf::Error(
-                    dbf::ErrorKind::Usage, table.path(),
-                    QStringLiteral("record %1 is no longer there").arg(result.recordNo));
+            // The table may have changed while the test ran (another window, another copy of
+            // the program): a record that no longer holds the asked word keeps its own results.
+            const bool same = table.go(result.recordNo)
+                && table.field(L::Primary).text().trimmed() == result.primary
+                && table.field(L::Secondary).text().trimmed() == result.secondary;
+            if (!same) {
+                notSaved.append(result.primary + QStringLiteral(" - ") + result.secondary);
+                continue;
+            }
             table.field(L::Banked).assign(result.banked);
             table.field(L::Credits).assignNumber(result.credits);
         }
         table.close();
         mark(QStringLiteral("t1c"));
+        if (!notSaved.isEmpty())
+            m_dialogs.error(Glossarion,
+                            QStringLiteral("These words changed in their category while the test "
+                                           "ran, so their results were not saved:\n\n")
+                                + notSaved.join(QLatin1Char('\n')));
     } catch (const dbf::Error &e) {
         mark(QStringLiteral("Update database failed"));
         m_dialogs.error(Glossarion,
@@ -807,9 +819,17 @@ void TestEngine::removeCurrentWord()
     const TestWord &word = r.currentWord;
     bool removed = false;
     try {
-        removed = CategoryTable(m_session, m_session.currentCategory)
-                      .removeWord(word.recordNo, primaryOf(word), secondaryOf(word),
-                                  RemovedWordsTable(m_session));
+        const CategoryTable table(m_session, m_session.currentCategory);
+        // The record must still hold the word that is shown: the table may have changed since
+        // the test began.
+        const std::optional<CategoryTable::Word> stored = table.readWord(word.recordNo);
+        if (stored && stored->primary == primaryOf(word) && stored->secondary == secondaryOf(word))
+            removed = table.removeWord(word.recordNo, primaryOf(word), secondaryOf(word),
+                                       RemovedWordsTable(m_session));
+        else
+            m_dialogs.error(Glossarion,
+                            QStringLiteral("The word could not be removed: it changed in its "
+                                           "category while the test ran."));
     } catch (const dbf::Error &e) {
         m_dialogs.error(Glossarion,
                         QStringLiteral("The word could not be removed.\n\n") + e.message());

@@ -35,6 +35,10 @@ struct PendingResult
     int recordNo = 0;
     QString banked; // "Yes" or "No"
     int credits = 0;
+    // The word as it was asked, by its stored sides: the record must still hold it when the
+    // results are written.
+    QString primary;
+    QString secondary;
 };
 
 // The state of the one test that can run at a time.

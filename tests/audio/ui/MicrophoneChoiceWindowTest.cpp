@@ -5,6 +5,7 @@
 #include "audio/ui/SoundServer.h"
 #include "core/SystemRecord.h"
 #include "core/dbf/Table.h"
+#include "core/settings/Register.h"
 #include "core/session/ScriptedDialogs.h"
 #include "core/ui/UiSession.h"
 
@@ -37,6 +38,34 @@ protected:
     {
         return SystemRecord(adaPath(), ui.session.databaseKey).readNumber(SystemRecord::MicDevice);
     }
+    void setStoredDevice(int index) const
+    {
+        SystemRecord(adaPath(), ui.session.databaseKey).writeNumber(SystemRecord::MicDevice, index);
+    }
+    static QList<MicrophoneChoice::Input> inputs(const QStringList &names)
+    {
+        return MicrophoneChoice::inputsNamed(names);
+    }
+    // A start of the program as far as the recording device goes: the index is read from the
+    // system record, then settled over `list`; a question is answered with input `pick`.
+    // Returns how often the learner was asked.
+    int restart(const QList<MicrophoneChoice::Input> &list, int defaultInput, int pick)
+    {
+        ui.session.micDevice = storedDevice();
+        int asked = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<frmNoMike *>(widget);
+                    window && window->isVisible()) {
+                    ++asked;
+                    choose(*window, pick);
+                    window->accept();
+                }
+        });
+        MicrophoneSetup::chooseAtStartUp(ui.session, dialogs, nullptr, list, defaultInput);
+        QCoreApplication::processEvents();
+        return asked;
+    }
     static void choose(frmNoMike &window, int index)
     {
         auto *devices = window.findChild<QComboBox *>(QStringLiteral("cmbDevices"));
@@ -49,49 +78,87 @@ protected:
     ScopedAudioBackend audio;
 };
 
-TEST_F(MicrophoneChoiceWindowTest, OkNeedsAChoiceAndStoresIt)
+TEST_F(MicrophoneChoiceWindowTest, OpensOnTheCurrentDeviceAndOkStoresTheChoice)
 {
+    ui.session.micDevice = 2;
     frmNoMike window(ui.session, dialogs, nullptr,
-                     QStringList { "Built-in Audio", "USB Headset", "Webcam" });
+                     inputs({ "Built-in Audio", "USB Headset", "Webcam" }));
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Glossarion - Which microphone do you use?"));
     auto *devices = window.findChild<QComboBox *>(QStringLiteral("cmbDevices"));
-    auto *warning = window.findChild<QLabel *>(QStringLiteral("lblWarning"));
     EXPECT_EQ(devices->count(), 3);
-    EXPECT_EQ(devices->currentText(), QString());
-    EXPECT_FALSE(warning->isVisible());
-
-    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(warning->isVisible());
-    EXPECT_EQ(warning->text(), QStringLiteral("Please choose a microphone"));
-    EXPECT_EQ(storedDevice(), 0);
-    devices->hidePopup();
+    EXPECT_EQ(devices->currentText(), QStringLiteral("Webcam"));
 
     choose(window, 1);
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.findChild<QLabel *>(QStringLiteral("lblWarning"))->isVisible());
     EXPECT_EQ(storedDevice(), 1);
     EXPECT_EQ(ui.session.micDevice, 1);
+    EXPECT_EQ(ui.session.machineValue(QStringLiteral("MicrophoneName")),
+              QStringLiteral("USB Headset"));
 }
 
-TEST_F(MicrophoneChoiceWindowTest, CloseBoxActsAsOk)
+TEST_F(MicrophoneChoiceWindowTest, CloseBoxActsAsOkWithTheFirstInputWhenNoneIsCurrent)
 {
-    frmNoMike window(ui.session, dialogs, nullptr, QStringList { "Built-in Audio", "USB Headset" });
+    ui.session.micDevice = 7;
+    frmNoMike window(ui.session, dialogs, nullptr, inputs({ "Built-in Audio", "USB Headset" }));
     window.show();
-    window.close();
-    EXPECT_TRUE(window.isVisible());
-    window.findChild<QComboBox *>(QStringLiteral("cmbDevices"))->hidePopup();
-    choose(window, 1);
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbDevices"))->currentText(),
+              QStringLiteral("Built-in Audio"));
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(storedDevice(), 1);
+    EXPECT_EQ(storedDevice(), 0);
+}
+
+// Start-up over a scripted list of inputs, none named as a microphone: the learner picks the
+// first entry once; later starts (the index read back from the system record) ask nothing,
+// whether the list is the same, reordered, or without the device.
+TEST_F(MicrophoneChoiceWindowTest, AChoiceIsAskedForOnceAndFoundAgainByName)
+{
+    const QList<MicrophoneChoice::Input> first
+        = { { "alsa_input.a", "Built-in Audio" }, { "alsa_input.b", "USB Headset" } };
+    ASSERT_EQ(restart(first, 1, 0), 1);
+    EXPECT_EQ(storedDevice(), 0);
+    EXPECT_EQ(ui.session.micDevice, 0);
+
+    EXPECT_EQ(restart(first, 1, 1), 0);
+    EXPECT_EQ(ui.session.micDevice, 0);
+
+    const QList<MicrophoneChoice::Input> reordered
+        = { { "alsa_input.c", "Webcam" }, first[1], first[0] };
+    EXPECT_EQ(restart(reordered, 0, 1), 0);
+    EXPECT_EQ(storedDevice(), 2);
+    EXPECT_EQ(ui.session.micDevice, 2);
+
+    // Gone: the default input serves this run; the remembered device stays for its return.
+    EXPECT_EQ(restart({ reordered[0], reordered[1] }, 1, 0), 0);
+    EXPECT_EQ(ui.session.micDevice, 1);
+    EXPECT_EQ(storedDevice(), 2);
+    EXPECT_EQ(restart(first, 0, 1), 0);
+    EXPECT_EQ(ui.session.micDevice, 0);
+    EXPECT_EQ(storedDevice(), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MicrophoneChoiceWindowTest, ASingleInputOrAnIndexStoredWithoutANameIsTakenWithoutAsking)
+{
+    EXPECT_EQ(restart(inputs({ "Line In" }), 0, 0), 0);
+    EXPECT_EQ(ui.session.machineValue(QStringLiteral("MicrophoneName")), QStringLiteral("Line In"));
+
+    ui.session.machine->remove(ui.session.machineKey + QStringLiteral("\\MicrophoneId"));
+    ui.session.machine->remove(ui.session.machineKey + QStringLiteral("\\MicrophoneName"));
+    setStoredDevice(1);
+    EXPECT_EQ(restart(inputs({ "Line In", "Headset" }), 0, 0), 0);
+    EXPECT_EQ(ui.session.micDevice, 1);
+    EXPECT_EQ(ui.session.machineValue(QStringLiteral("MicrophoneName")), QStringLiteral("Headset"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(MicrophoneChoiceWindowTest, WithoutAnOutputDeviceTheListIsEmptyAndTheWindowCloses)
 {
     audio->outputDevice = false;
-    frmNoMike window(ui.session, dialogs, nullptr, QStringList { "Built-in Audio" });
+    frmNoMike window(ui.session, dialogs, nullptr, inputs({ "Built-in Audio" }));
     window.show();
     EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbDevices"))->count(), 0);
     window.close();

@@ -50,7 +50,8 @@ TEST(StartUp, ReadsTheInstallationAndShowsTheLanguageManager)
     EXPECT_EQ(s.text(111), QStringLiteral("text 111"));
     EXPECT_EQ(s.text(601), QString());
     EXPECT_FALSE(s.dialogAnswer);
-    EXPECT_EQ(run.windows.calls, QStringList { QStringLiteral("languages") });
+    EXPECT_EQ(run.windows.calls,
+              (QStringList { QStringLiteral("microphone"), QStringLiteral("languages") }));
     EXPECT_TRUE(run.dialogs.shown.isEmpty());
 }
 
@@ -62,13 +63,13 @@ TEST(StartUp, FirstRunInstallationDecidesWhetherTheProgramGoesOn)
         run.windows.leaveInstallation = leave;
         EXPECT_EQ(run.startUp.run(inst.programFolder()), !leave);
         EXPECT_TRUE(run.session.firstRun);
-        const QStringList expected
-            = leave ? QStringList { "install" } : QStringList { "install", "languages" };
+        const QStringList expected = leave ? QStringList { "microphone", "install" }
+                                           : QStringList { "microphone", "install", "languages" };
         EXPECT_EQ(run.windows.calls, expected);
     }
 }
 
-TEST(StartUp, MicrophoneDetectionOnlyWithSoundAndNoDevice)
+TEST(StartUp, MicrophoneIsSettledWheneverThereIsSound)
 {
     struct Case
     {
@@ -77,7 +78,7 @@ TEST(StartUp, MicrophoneDetectionOnlyWithSoundAndNoDevice)
         bool detects;
     };
     for (const Case c :
-         { Case { true, 0, true }, Case { true, 2, false }, Case { false, 0, false } }) {
+         { Case { true, 0, true }, Case { true, 2, true }, Case { false, 0, false } }) {
         Installation inst(QStringLiteral("English"), true, c.device);
         StartUpRun run(inst);
         run.windows.soundOutput = c.sound;

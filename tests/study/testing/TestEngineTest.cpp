@@ -355,6 +355,50 @@ TEST(TestEnd, ATableThatCannotBeWrittenIsReportedAndTraced)
     EXPECT_EQ(f.view.mainWindowShown, 1);
 }
 
+// Another window deletes a word while the test runs: the later records move up, and results or
+// a removal meant for one word must not land on the next.
+TEST(TestEnd, ATableChangedDuringTheTestSavesOnlyTheWordsStillInPlace)
+{
+    EngineFixture f;
+    f.writeTable(EngineFixture::words(4));
+    f.start();
+    ASSERT_EQ(f.engine.run().currentWord.sourceWord, QStringLiteral("p1"));
+    f.answer(f.rightAnswer());
+    ASSERT_TRUE(CategoryTable(f.session, QStringLiteral("food")).deleteWord(2));
+    while (f.engine.run().testRunning)
+        f.answer(f.rightAnswer());
+
+    const QList<CategoryTable::Word> words = f.tableWords();
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_EQ(words[0].credits, 1); // p1
+    EXPECT_EQ(words[1].credits, 0); // p3 was on record 3 when the test began
+    EXPECT_EQ(words[2].credits, 0); // p4
+    ASSERT_FALSE(f.dialogs.shown.isEmpty());
+    const QString told = f.dialogs.shown.last().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("were not saved"))) << told.toStdString();
+    for (const char *word : { "p2 - s2", "p3 - s3", "p4 - s4" })
+        EXPECT_TRUE(told.contains(QLatin1String(word))) << word;
+    EXPECT_FALSE(told.contains(QLatin1String("p1")));
+}
+
+TEST(TestRemoval, AWordWhoseRecordChangedIsNotRemoved)
+{
+    EngineFixture f;
+    f.writeTable(EngineFixture::words(3));
+    f.start();
+    ASSERT_EQ(f.engine.run().currentWord.recordNo, 1);
+    ASSERT_TRUE(CategoryTable(f.session, QStringLiteral("food")).deleteWord(1));
+    ASSERT_TRUE(f.engine.prepareRemoval(true));
+    f.answer(QString());
+    EXPECT_EQ(f.engine.run().removedCount, 0);
+    ASSERT_EQ(f.tableWords().size(), 2);
+    EXPECT_EQ(f.tableWords()[0].primary, QStringLiteral("p2"));
+    EXPECT_FALSE(QFile::exists(RemovedWordsTable(f.session).path()));
+    ASSERT_FALSE(f.dialogs.shown.isEmpty());
+    EXPECT_TRUE(
+        f.dialogs.shown.last().text.startsWith(QStringLiteral("The word could not be removed")));
+}
+
 // ---- removal and the hot list
 
 TEST(TestRemoval, RemovingRecordTenRenumbersTheWordsAfterIt)
