@@ -11,7 +11,9 @@
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
+#include "words/ui/frmConsolidate.h"
 #include "words/ui/frmManageWords.h"
+#include "words/ui/frmResetBanked.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -97,6 +99,16 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)
             frmManageWords::openFor(*m_session, m_dialogs, &menu);
+    });
+    // Reset banked, also in its shuffle mode (session.pendingAction "shuffle"), and
+    // consolidate: modal.
+    windows.set(MenuWindow::ResetBanked, [this](FrmMenu &menu) {
+        if (m_session)
+            frmResetBanked::run(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Consolidate, [this](FrmMenu &menu) {
+        if (m_session)
+            frmConsolidate::run(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
