@@ -12,6 +12,7 @@
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
 #include "words/ui/frmConsolidate.h"
+#include "words/ui/frmImport.h"
 #include "words/ui/frmManageWords.h"
 #include "words/ui/frmResetBanked.h"
 
@@ -109,6 +110,10 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Consolidate, [this](FrmMenu &menu) {
         if (m_session)
             frmConsolidate::run(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::ImportWords, [this](FrmMenu &menu) {
+        if (m_session)
+            frmImport::openFor(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)

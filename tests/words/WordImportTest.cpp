@@ -2,6 +2,7 @@
 #include "words/CategoryOperations.h"
 #include "words/CatsTable.h"
 #include "words/CompanionTables.h"
+#include "words/ImportList.h"
 
 #include "support/TestFiles.h"
 #include "words/WordTablesFixture.h"
@@ -328,6 +329,75 @@ TEST_F(BulkFixture, ConsolidateThenImportGivesTheSameWords)
     const auto imported = WordImport::importInto(session, 15, list, QString());
     ASSERT_TRUE(imported.done) << imported.problem.toStdString();
     EXPECT_EQ(text(tablePath(15), 2 + 16, L::Example), longExample);
+}
+
+} // namespace
+
+namespace {
+
+QList<ListWord> listWords(const QStringList &primaries)
+{
+    QList<ListWord> words;
+    for (const QString &p : primaries)
+        words.append({ p, p.toUpper(), QString(), QString() });
+    return words;
+}
+
+QStringList primaries(const QList<WordImport::Row> &rows)
+{
+    QStringList list;
+    for (const WordImport::Row &r : rows)
+        list << r.file + QLatin1Char(':') + r.word.primary;
+    return list;
+}
+
+// The rows to import are the rows read, however the grid was sorted, added to or pointed at
+// another category since.
+TEST(ImportListTest, ImportsExactlyTheRowsReadWhateverTheOrder)
+{
+    ImportList list;
+    list.addRead(listWords({ "pear", "apple" }), QStringLiteral("a.csv"), false);
+    list.setCategoryWords(listWords({ "banana", "cherry", "aardvark" }));
+    EXPECT_EQ(list.sortBy(1), ImportList::Order::Ascending);
+    EXPECT_EQ(list.rows().first().word.primary, QStringLiteral("aardvark"));
+    list.addRead(listWords({ "fig" }), QStringLiteral("b.zip"), false);
+    EXPECT_EQ(list.sortBy(1), ImportList::Order::Descending);
+    list.setCategoryWords(listWords({ "zucchini" }));
+    EXPECT_EQ(list.size(), 4);
+    EXPECT_EQ(list.toImportCount(), 3);
+    EXPECT_EQ(primaries(list.toImport()),
+              (QStringList { "a.csv:pear", "b.zip:fig", "a.csv:apple" }));
+    EXPECT_EQ(list.toImport()[0].sourceRow, 1);
+    EXPECT_EQ(list.toImport()[2].sourceRow, 2);
+
+    // Removing a reference row leaves the import as it was; a spreadsheet replaces what was read.
+    list.remove(0); // zucchini, first in descending order
+    EXPECT_EQ(list.toImportCount(), 3);
+    list.addRead(listWords({ "kiwi" }), QStringLiteral("c.xls"), true);
+    EXPECT_EQ(primaries(list.toImport()), QStringList { "c.xls:kiwi" });
+}
+
+TEST_F(BulkFixture, SpreadingAfterChoosingACategoryAndSorting)
+{
+    setKinds({ 1, 2, 3, 4 });
+    ImportList list;
+    QStringList read;
+    for (int n = 1; n <= 10; ++n)
+        read << QStringLiteral("w%1").arg(n, 2, 10, QLatin1Char('0'));
+    list.addRead(listWords(read), QStringLiteral("l.csv"), false);
+    list.setCategoryWords(listWords({ "a", "b", "c" }));
+    list.sortBy(1);
+    list.sortBy(1); // descending: the category's words now stand last, the read rows reversed
+    const auto result = WordImport::spreadOver(session, L::Kind::Word, list.toImport(), QString());
+    ASSERT_TRUE(result.done) << result.problem.toStdString();
+    EXPECT_EQ(words(1), 1 + 3);
+    EXPECT_EQ(words(4), 4 + 2);
+    EXPECT_EQ(text(tablePath(1), 2, L::Primary), QStringLiteral("w10"));
+    EXPECT_EQ(text(tablePath(1), 4, L::Primary), QStringLiteral("w02"));
+    int total = 0;
+    for (int i = 1; i <= 4; ++i)
+        total += result.added[i];
+    EXPECT_EQ(total, 10);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/session/Session.h"
 #include "core/ui/WindowTexts.h"
 #include "words/CategoryOperations.h"
+#include "words/ui/GridWidths.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -20,11 +21,6 @@ const QString SettingKey = QStringLiteral("Outputfolder");
 constexpr int WordsRow = L::ListedCount + 1;
 constexpr int PhrasesRow = WordsRow + 1;
 constexpr int OutcomeRow = PhrasesRow + 1;
-
-int pixels(const QWidget *widget, int twips)
-{
-    return twips * widget->logicalDpiX() / 1440;
-}
 
 } // namespace
 
@@ -45,9 +41,7 @@ frmConsolidate::frmConsolidate(Session &session, DialogService &dialogs, QWidget
         { QStringLiteral("Category"), QStringLiteral("Type"), QStringLiteral("Total Words") });
     ui->flxResults->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ui->flxResults->verticalHeader()->hide();
-    const int widths[] = { 3000, 1500, 1500 };
-    for (int c = 0; c < 3; ++c)
-        ui->flxResults->setColumnWidth(c, pixels(this, widths[c]));
+    GridWidths::set(ui->flxResults, { 3000, 1500, 1500 });
     ui->cmdOpenFolder->hide();
 
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmConsolidate::browse);

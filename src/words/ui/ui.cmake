@@ -27,6 +27,21 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.h
         ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.ui
+        # Importing word lists.
+        ${CMAKE_CURRENT_LIST_DIR}/GridWidths.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GridWidths.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.ui
     )
     target_link_libraries(glossarion_words_ui PUBLIC glossarion_words glossarion_core_ui
         glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets)

@@ -29,5 +29,7 @@ if(GLOSSARION_GUI)
             ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ModalActions.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BulkWindowsTest.cpp
-        LIBS glossarion_words_ui glossarion_app Qt6::Test)
+            ${CMAKE_CURRENT_LIST_DIR}/../ListFiles.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ImportWindowTest.cpp
+        LIBS glossarion_words_ui glossarion_app PkgConfig::XLSXWRITER Qt6::Test)
 endif()
