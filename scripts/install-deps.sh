@@ -11,10 +11,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev qt6-multimedia-dev
   # libraries
   libsodium-dev libzip-dev zipcmp zipmerge ziptool
+  # word lists: .xls spreadsheets (FreeXL); .xlsx test lists are written with libxlsxwriter
+  libfreexl-dev libxlsxwriter-dev
   # sound: decoding and MP3 encoding (libsndfile pulls mpg123 and LAME), the mixer (libpulse)
   libsndfile1-dev libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
+  # .xls test lists
+  libspreadsheet-writeexcel-perl
   # a private sound server with a null output and a sine input for the audio tests
   pulseaudio pulseaudio-utils
   # fonts for Chinese, Arabic and Greek text

@@ -12,7 +12,10 @@
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
+#include "words/ui/frmConsolidate.h"
+#include "words/ui/frmImport.h"
 #include "words/ui/frmManageWords.h"
+#include "words/ui/frmResetBanked.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -104,6 +107,20 @@ MenuWindows AppWindows::menuWindows()
             return;
         frmMikeTest window(*m_session, m_dialogs, &menu);
         window.exec();
+    });
+    // Reset banked, also in its shuffle mode (session.pendingAction "shuffle"), and
+    // consolidate: modal.
+    windows.set(MenuWindow::ResetBanked, [this](FrmMenu &menu) {
+        if (m_session)
+            frmResetBanked::run(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Consolidate, [this](FrmMenu &menu) {
+        if (m_session)
+            frmConsolidate::run(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::ImportWords, [this](FrmMenu &menu) {
+        if (m_session)
+            frmImport::openFor(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)

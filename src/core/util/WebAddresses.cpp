@@ -46,4 +46,9 @@ QString help(const Session &session)
     return valueOr(session, "HelpAddress", "https://www.glossarion.example/help");
 }
 
+QString lists(const Session &session)
+{
+    return valueOr(session, "ListsAddress", "https://www.glossarion.example/lists");
+}
+
 } // namespace WebAddresses

@@ -16,5 +16,7 @@ QString site(const Session &session);
 QString tutorials(const Session &session);
 QString fontPage(const Session &session);
 QString help(const Session &session);
+// The page from which word lists for import are downloaded (ListsAddress).
+QString lists(const Session &session);
 
 } // namespace WebAddresses

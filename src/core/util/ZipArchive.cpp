@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -267,6 +268,11 @@ bool ZipArchive::readEntry(zip_uint64_t index, const Sink &sink)
 
 std::optional<QByteArray> ZipArchive::read(const QString &entryName)
 {
+    return read(entryName, std::numeric_limits<qint64>::max());
+}
+
+std::optional<QByteArray> ZipArchive::read(const QString &entryName, qint64 maxSize)
+{
     if (!requireOpen(false))
         return std::nullopt;
     const std::optional<zip_uint64_t> index = locate(entryName);
@@ -275,7 +281,11 @@ std::optional<QByteArray> ZipArchive::read(const QString &entryName)
         return std::nullopt;
     }
     QByteArray data;
-    const bool ok = readEntry(*index, [&data](const char *bytes, qint64 size) {
+    const bool ok = readEntry(*index, [&](const char *bytes, qint64 size) {
+        if (data.size() + size > maxSize)
+            return fail(QStringLiteral("%1 in %2 unpacks to more than %3 bytes")
+                            .arg(entryName, m_path)
+                            .arg(maxSize));
         data.append(bytes, size);
         return true;
     });

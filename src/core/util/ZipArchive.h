@@ -53,6 +53,9 @@ public:
     bool contains(const QString &entryName) const;
     // The whole content of an entry, or nothing on failure.
     std::optional<QByteArray> read(const QString &entryName);
+    // The same, refusing an entry that unpacks to more than `maxSize` bytes before more than that
+    // is held in memory.
+    std::optional<QByteArray> read(const QString &entryName, qint64 maxSize);
     // Writes an entry to `folder` + "/" + its name, creating the folders on the way and
     // replacing a file of that name.
     bool extract(const QString &entryName, const QString &folder);

@@ -3,6 +3,9 @@
 
 #include "words/ui/LevelSliders.h"
 #include "words/ui/ManageWordsLogic.h"
+#include "words/ui/frmDeleteAll.h"
+#include "words/ui/frmRenameAll.h"
+#include "words/ui/frmRenameCategory.h"
 
 #include "audio/AudioPlayer.h"
 #include "audio/ui/Recorder.h"
@@ -20,6 +23,7 @@
 #include "study/ui/StudyClock.h"
 #include "words/CategoryTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -162,6 +166,16 @@ frmManageWords *frmManageWords::openFor(Session &session, DialogService &dialogs
     services.showMainWindow = [menu] {
         if (menu)
             menu->show();
+    };
+    // The category windows run modally over whichever window is active (this one).
+    services.renameCategory = [&session, &dialogs] {
+        frmRenameCategory::run(session, dialogs, QApplication::activeWindow());
+    };
+    services.renameAllCategories = [&session, &dialogs] {
+        frmRenameAll::run(session, dialogs, QApplication::activeWindow());
+    };
+    services.deleteAllWords = [&session, &dialogs] {
+        frmDeleteAll::run(session, dialogs, QApplication::activeWindow());
     };
     auto *window = new frmManageWords(session, dialogs, std::move(services));
     window->setAttribute(Qt::WA_DeleteOnClose);

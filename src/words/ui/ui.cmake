@@ -11,6 +11,37 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.ui
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsEntry.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWordsSound.cpp
+        # The windows of the operations on whole categories.
+        ${CMAKE_CURRENT_LIST_DIR}/frmConsolidate.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmConsolidate.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmConsolidate.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmDeleteAll.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmDeleteAll.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmDeleteAll.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameAll.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameAll.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameAll.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameCategory.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameCategory.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmRenameCategory.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmResetBanked.ui
+        # Importing word lists.
+        ${CMAKE_CURRENT_LIST_DIR}/GridWidths.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/GridWidths.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImport.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmImportErrors.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmListsImported.ui
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.ui
     )
     target_link_libraries(glossarion_words_ui PUBLIC glossarion_words glossarion_core_ui
         glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets)

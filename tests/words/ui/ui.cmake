@@ -19,3 +19,17 @@ if(GLOSSARION_GUI)
     set_tests_properties(words_ui_no_sound_server PROPERTIES TIMEOUT 60 ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;PULSE_SERVER=unix:/nonexistent/glossarion-no-sound/native")
 endif()
+
+# The windows of the operations on whole categories and of importing word lists, through their
+# controls, over real tables and files.
+if(GLOSSARION_GUI)
+    glossarion_add_test(words_bulk_ui_tests GUI
+        SOURCES
+            ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ModalActions.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/BulkWindowsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/../ListFiles.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ImportWindowTest.cpp
+        LIBS glossarion_words_ui glossarion_app PkgConfig::XLSXWRITER Qt6::Test)
+endif()

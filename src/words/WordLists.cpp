@@ -1,0 +1,649 @@
+#include "words/WordLists.h"
+
+#include "core/dbf/Table.h"
+#include "core/session/Session.h"
+#include "core/util/ZipArchive.h"
+#include "core/util/ZipEntryPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace WordLists {
+
+namespace {
+
+const QString InvalidZip
+    = QStringLiteral("This doesn't appear to be a valid Glossarion import list. Unable to import");
+
+// Windows-1252 at 0x80 to 0x9F; the other bytes are their Latin-1 code points. Bytes that the
+// code page leaves undefined keep their Latin-1 code point as well.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+std::optional<QString> decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
+    return text;
+}
+
+ReadResult unreadable(const QString &message)
+{
+    ReadResult result;
+    result.fault = Fault::Unreadable;
+    result.message = message;
+    return result;
+}
+
+ReadResult wordsOrEmpty(ReadResult result, const QString &fileName)
+{
+    if (result.ok() && result.words.isEmpty())
+        return unreadable(fileName + QStringLiteral(" holds no words to import"));
+    return result;
+}
+
+ListWord wordOf(QStringList fields)
+{
+    while (fields.size() < 4)
+        fields.append(QString());
+    return { fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields[3].trimmed() };
+}
+
+// ---- comma-separated text
+
+struct CsvRecord
+{
+    int line = 0; // where the record starts, from 1
+    QStringList fields;
+    QString text; // as written, without its line end
+    bool brokenQuoting = false;
+};
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+QList<CsvRecord> csvRecords(const QString &text)
+{
+    QList<CsvRecord> records;
+    CsvRecord record;
+    record.line = 1;
+    QString field;
+    bool inQuotes = false;
+    bool quoted = false; // the current field began with a quotation mark
+    bool afterQuote = false; // its closing quotation mark was read
+    bool started = false; // something of the record was read
+    int line = 1;
+
+    const auto endField = [&] {
+        record.fields.append(field);
+        field.clear();
+        quoted = false;
+        afterQuote = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        if (inQuotes)
+            record.brokenQuoting = true;
+        records.append(std::move(record));
+        record = CsvRecord();
+        record.line = line;
+        inQuotes = false;
+        started = false;
+    };
+
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        // A line end: CR LF, LF or CR.
+        if (isLineEnd(c)) {
+            const bool crlf = c == u'\r' && i + 1 < size && text[i + 1] == u'\n';
+            ++line;
+            if (inQuotes) {
+                field += u'\n';
+                record.text += crlf ? QStringLiteral("\r\n") : QString(c);
+                if (crlf)
+                    ++i;
+                continue;
+            }
+            if (crlf)
+                ++i;
+            endRecord();
+            continue;
+        }
+        started = true;
+        record.text += c;
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < size && text[i + 1] == u'"') {
+                    field += u'"';
+                    record.text += u'"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                    afterQuote = true;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u',') {
+            endField();
+        } else if (c == u'"') {
+            if (!quoted && field.trimmed().isEmpty()) {
+                inQuotes = true;
+                quoted = true;
+                field.clear();
+            } else {
+                record.brokenQuoting = true;
+                field += c;
+            }
+        } else if (afterQuote) {
+            if (!c.isSpace())
+                record.brokenQuoting = true;
+        } else {
+            field += c;
+        }
+    }
+    // The last record needs no line end.
+    if (started || inQuotes || !record.fields.isEmpty() || !field.isEmpty())
+        endRecord();
+    return records;
+}
+
+} // namespace
+
+QString commasInformation()
+{
+    return QStringLiteral("Lines must contain only 3 commas which seperate each word. If you "
+                          "don't want use alternative or example words then enter a \"-\"  ");
+}
+
+QString quotesInformation()
+{
+    return QStringLiteral(
+        "A double quotation mark may only enclose a whole word, as in "
+        "\"one, two\"; inside such a word write it twice, as in \"say \"\"hi\"\"\". "
+        "Or use single quotation marks instead i.e.  \"  '  \"");
+}
+
+QString invalidZipListMessage()
+{
+    return InvalidZip;
+}
+
+std::optional<QString> decodeText(const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, view.sliced(3));
+    if (view.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, view.sliced(2));
+    if (view.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, view.sliced(2));
+    if (bytes.contains('\0'))
+        return std::nullopt;
+    if (std::optional<QString> utf8 = decodeWith(QStringConverter::Utf8, view))
+        return utf8;
+    return fromWindows1252(bytes);
+}
+
+ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
+{
+    const std::optional<QString> text = decodeText(bytes);
+    if (!text)
+        return unreadable(fileName + QStringLiteral(" is not a text file. Unable to import"));
+
+    ReadResult result;
+    QList<LineError> commaErrors;
+    QList<LineError> quoteErrors;
+    for (const CsvRecord &record : csvRecords(*text)) {
+        const QString line = QStringLiteral("Line %1").arg(record.line);
+        if (record.brokenQuoting)
+            quoteErrors.append({ line, QStringLiteral("Contains Quotes"), record.text });
+        else if (record.fields.size() != 4)
+            commaErrors.append(
+                { line, QStringLiteral("%1 commas").arg(record.fields.size() - 1), record.text });
+        else
+            result.words.append(wordOf(record.fields));
+    }
+    // Wrong counts are reported first; quoting once the counts are right.
+    if (!commaErrors.isEmpty()) {
+        result.fault = Fault::Commas;
+        result.lineErrors = commaErrors;
+    } else if (!quoteErrors.isEmpty()) {
+        result.fault = Fault::Quotes;
+        result.lineErrors = quoteErrors;
+    }
+    if (!result.ok())
+        result.words.clear();
+    return wordsOrEmpty(result, fileName);
+}
+
+// ---- spreadsheets
+
+namespace {
+
+// Columns A to D of the rows of a sheet, by 1-based row number, in the form rowsToResult reads.
+using SheetRows = QMap<int, std::array<QString, 4>>;
+
+ReadResult rowsToResult(const SheetRows &rows, const QString &fileName)
+{
+    ReadResult result;
+    int stop = MaxSpreadsheetRows + 1; // the first row not read
+    for (int r = 1; r <= MaxSpreadsheetRows; ++r) {
+        const auto it = rows.constFind(r);
+        if (it == rows.cend() || it->at(0).trimmed().isEmpty()) {
+            stop = r;
+            break;
+        }
+        const std::array<QString, 4> &cells = *it;
+        ListWord word = wordOf({ cells[0], cells[1], cells[2], cells[3] });
+        if (word.secondary.isEmpty())
+            word.secondary = NoTranslation;
+        result.words.append(word);
+    }
+    for (auto it = rows.lowerBound(stop); it != rows.cend(); ++it) {
+        const auto &cells = *it;
+        if (std::any_of(cells.begin(), cells.end(),
+                        [](const QString &c) { return !c.trimmed().isEmpty(); }))
+            ++result.rowsLeftOut;
+    }
+    return wordsOrEmpty(result, fileName);
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+ReadResult readSpreadsheet(const QString &path)
+{
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(path + QStringLiteral(" not found"));
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return readXls(path);
+    if (head.startsWith("PK\x03\x04"))
+        return readXlsx(path);
+    return unreadable(name + QStringLiteral(" is not a spreadsheet. Unable to import"));
+}
+
+namespace {
+
+// The 1-based column of a cell reference ("C12" -> 3); 0 without letters.
+int columnOf(QStringView reference)
+{
+    int column = 0;
+    for (const QChar c : reference) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            break;
+        column = column * 26 + (u - u'A' + 1);
+        if (column > 16384)
+            return 0;
+    }
+    return column;
+}
+
+int rowOf(QStringView reference)
+{
+    qsizetype i = 0;
+    while (i < reference.size() && reference[i].isLetter())
+        ++i;
+    bool ok = false;
+    const int row = reference.sliced(i).toInt(&ok);
+    return ok ? row : 0;
+}
+
+// The text of the <t> elements below the current element (a shared string or an inline
+// string), leaving out phonetic runs; the reader stands on the element's end afterwards.
+QString stringItem(QXmlStreamReader &xml)
+{
+    QString text;
+    const QString element = xml.name().toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == element)
+                break;
+        }
+    }
+    return text;
+}
+
+QStringList sharedStrings(const QByteArray &data)
+{
+    QStringList strings;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            strings.append(stringItem(xml));
+    }
+    return strings;
+}
+
+// The part that holds the workbook's first sheet, as workbook.xml and its relations name it.
+QString firstSheetPart(ZipArchive &zip)
+{
+    const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
+    const std::optional<QByteArray> workbook
+        = zip.read(QStringLiteral("xl/workbook.xml"), MaxZipListBytes);
+    const std::optional<QByteArray> relations
+        = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), MaxZipListBytes);
+    if (!workbook || !relations)
+        return fallback;
+    QString id;
+    QXmlStreamReader xml(*workbook);
+    while (!xml.atEnd() && id.isEmpty()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
+            for (const QXmlStreamAttribute &a : xml.attributes()) {
+                if (a.name() == u"id")
+                    id = a.value().toString();
+            }
+        }
+    }
+    QXmlStreamReader rels(*relations);
+    while (!rels.atEnd() && !id.isEmpty()) {
+        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship"
+            && rels.attributes().value(QStringLiteral("Id")) == id) {
+            QString target = rels.attributes().value(QStringLiteral("Target")).toString();
+            if (target.startsWith(u'/'))
+                return target.mid(1);
+            return QStringLiteral("xl/") + target;
+        }
+    }
+    return fallback;
+}
+
+// Columns A to D of every row of a worksheet part.
+std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &strings)
+{
+    SheetRows rows;
+    QXmlStreamReader xml(data);
+    int row = 0;
+    int column = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            const int r = xml.attributes().value(QStringLiteral("r")).toInt();
+            row = r > 0 ? r : row + 1;
+            column = 0;
+        } else if (xml.name() == u"c") {
+            const QStringView reference = xml.attributes().value(QStringLiteral("r"));
+            const int c = columnOf(reference);
+            column = c > 0 ? c : column + 1;
+            if (const int r = rowOf(reference); r > 0)
+                row = r;
+            const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+            QString value;
+            if (type == u"inlineStr") {
+                value = stringItem(xml);
+            } else {
+                QString raw;
+                while (!xml.atEnd()) {
+                    const auto token = xml.readNext();
+                    if (token == QXmlStreamReader::StartElement && xml.name() == u"v")
+                        raw = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    else if (token == QXmlStreamReader::StartElement && xml.name() == u"is")
+                        raw = stringItem(xml);
+                    else if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+                        break;
+                }
+                if (type == u"s") {
+                    bool ok = false;
+                    const int index = raw.trimmed().toInt(&ok);
+                    value = ok && index >= 0 && index < strings.size() ? strings[index] : QString();
+                } else if (type == u"b") {
+                    value
+                        = raw.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else if (type.isEmpty() || type == u"n") {
+                    bool ok = false;
+                    const double number = raw.trimmed().toDouble(&ok);
+                    value = ok ? numberText(number) : raw;
+                } else {
+                    value = raw;
+                }
+            }
+            if (row > 0 && column >= 1 && column <= 4)
+                rows[row][std::size_t(column - 1)] = value;
+        }
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
+ReadResult readXlsx(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString broken
+        = name + QStringLiteral(" is not a spreadsheet that can be read. Unable to import");
+    ZipArchive zip;
+    if (!zip.openForReading(path))
+        return unreadable(broken);
+    QStringList strings;
+    if (zip.contains(QStringLiteral("xl/sharedStrings.xml"))) {
+        const std::optional<QByteArray> data
+            = zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxZipListBytes);
+        if (!data)
+            return unreadable(broken);
+        strings = sharedStrings(*data);
+    }
+    const QString part = firstSheetPart(zip);
+    if (!zip.contains(part))
+        return unreadable(broken);
+    const std::optional<QByteArray> sheet = zip.read(part, MaxZipListBytes);
+    if (!sheet)
+        return unreadable(broken);
+    const std::optional<SheetRows> rows = sheetRows(*sheet, strings);
+    if (!rows)
+        return unreadable(broken);
+    return rowsToResult(*rows, name);
+}
+
+namespace {
+
+struct FreeXlClose
+{
+    void operator()(const void *handle) const { freexl_close(handle); }
+};
+
+QString cellText(const FreeXL_CellValue &cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return numberText(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ReadResult readXls(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString broken
+        = name + QStringLiteral(" is not a spreadsheet that can be read. Unable to import");
+    const void *raw = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &raw) != FREEXL_OK) {
+        if (raw)
+            freexl_close(raw);
+        return unreadable(broken);
+    }
+    const std::unique_ptr<const void, FreeXlClose> handle(raw);
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(raw, &rowCount, &columnCount) != FREEXL_OK)
+        return unreadable(broken);
+    SheetRows rows;
+    const unsigned short columns = std::min<unsigned short>(columnCount, 4);
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        std::array<QString, 4> cells;
+        bool any = false;
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
+                return unreadable(broken);
+            cells[c] = cellText(cell);
+            any = any || !cells[c].isEmpty();
+        }
+        if (any)
+            rows.insert(int(r) + 1, cells);
+    }
+    return rowsToResult(rows, name);
+}
+
+// ---- ZIP lists
+
+ReadResult readZipList(const QString &path, const QString &password)
+{
+    const QString name = QFileInfo(path).fileName();
+    ZipArchive zip;
+    if (!zip.openForReading(path, password))
+        return unreadable(InvalidZip);
+    QString entry;
+    for (const QString &candidate : zip.entryNames()) {
+        if (!Zip::relativeEntryPath(candidate))
+            return unreadable(InvalidZip);
+        if (entry.isEmpty() && candidate.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+            entry = candidate;
+    }
+    if (entry.isEmpty())
+        return unreadable(InvalidZip);
+    const std::optional<QByteArray> data = zip.read(entry, MaxZipListBytes);
+    zip.close();
+    if (!data)
+        return unreadable(InvalidZip);
+
+    // The table is read from a folder of this import's own, and goes with it.
+    const QTemporaryDir dir;
+    const QString tablePath = dir.filePath(QStringLiteral("list.dbf"));
+    QFile out(tablePath);
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly)
+        || out.write(*data) != qint64(data->size()) || !out.flush())
+        return unreadable(QStringLiteral("Unable to unpack ") + name);
+    out.close();
+
+    ReadResult result;
+    try {
+        dbf::Table table(tablePath, dbf::OpenMode::ReadOnly);
+        if (table.fieldCount() < 4)
+            return unreadable(InvalidZip);
+        for (bool more = table.first(); more; more = table.skip()) {
+            if (table.isDeleted())
+                continue;
+            result.words.append(wordOf({ table.field(1).text(), table.field(2).text(),
+                                         table.field(3).text(), table.field(4).text() }));
+        }
+    } catch (const dbf::Error &) {
+        return unreadable(InvalidZip);
+    }
+    return wordsOrEmpty(result, name);
+}
+
+// ---- by extension
+
+namespace {
+
+enum class Kind { Unknown, Csv, Spreadsheet, Zip };
+
+Kind kindOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return Kind::Csv;
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx"))
+        return Kind::Spreadsheet;
+    if (suffix == QLatin1String("zip"))
+        return Kind::Zip;
+    return Kind::Unknown;
+}
+
+} // namespace
+
+bool knownExtension(const QString &path)
+{
+    return kindOf(path) != Kind::Unknown;
+}
+
+ReadResult readFile(const QString &path, const Session &session)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return unreadable(path + QStringLiteral(" not found"));
+    switch (kindOf(path)) {
+    case Kind::Csv: {
+        QFile file(path);
+        if (info.size() > MaxZipListBytes)
+            return unreadable(info.fileName() + QStringLiteral(" is too large to import"));
+        if (!file.open(QIODevice::ReadOnly))
+            return unreadable(QStringLiteral("Unable to read ") + path);
+        return readCsv(file.readAll(), info.fileName());
+    }
+    case Kind::Spreadsheet:
+        return readSpreadsheet(path);
+    case Kind::Zip:
+        return readZipList(path, session.archivePassword);
+    case Kind::Unknown:
+        break;
+    }
+    return unreadable(QStringLiteral("File extension not recognised. Unable to continue"));
+}
+
+} // namespace WordLists

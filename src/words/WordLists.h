@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct Session;
+
+// Word lists that the learner imports: comma-separated text files, spreadsheets (.xls and
+// .xlsx) and ZIP lists (an archive holding one word table, as Consolidate writes them). Each
+// reader turns a file into words, or says what is wrong with it; nothing here writes a table.
+namespace WordLists {
+
+// One word of a list, its texts trimmed.
+struct ListWord
+{
+    QString primary;
+    QString secondary;
+    QString alternative;
+    QString example;
+    bool operator==(const ListWord &) const = default;
+};
+
+// A faulty record of a text file: "Line 7", "2 commas" or "Contains Quotes", the record's text.
+struct LineError
+{
+    QString line;
+    QString error;
+    QString text;
+    bool operator==(const LineError &) const = default;
+};
+
+enum class Fault {
+    None,
+    Commas, // records without exactly four fields: lineErrors, information commasInformation
+    Quotes, // records with broken quoting: lineErrors, information quotesInformation
+    Unreadable, // the file could not be read or is not a list of its kind: message
+};
+
+struct ReadResult
+{
+    Fault fault = Fault::None;
+    QList<ListWord> words;
+    QList<LineError> lineErrors;
+    QString message;
+    // Spreadsheets: filled rows after the first row without a word in column A, or after the
+    // last row read, that were not read.
+    int rowsLeftOut = 0;
+
+    bool ok() const { return fault == Fault::None; }
+};
+
+// The rows a spreadsheet gives at most, and the size a ZIP list's table may unpack to.
+constexpr int MaxSpreadsheetRows = 5000;
+constexpr qint64 MaxZipListBytes = 64LL * 1024 * 1024;
+// What an empty column B of a spreadsheet row becomes.
+inline const QString NoTranslation = QStringLiteral("NO TRANSLATION");
+
+// The information texts shown under the error rows of a text file.
+QString commasInformation();
+QString quotesInformation();
+// The message for a ZIP archive that holds no list.
+QString invalidZipListMessage();
+
+// Text of a list file: UTF-8 with or without byte order mark, UTF-16 with one, anything else
+// (bytes that are not UTF-8) as Windows-1252. Empty when the bytes are no text: a NUL outside
+// UTF-16, or a file that does not decode.
+std::optional<QString> decodeText(const QByteArray &bytes);
+
+// A comma-separated list: one word per record, four fields (primary, secondary, alternative,
+// example). A field may be written in double quotation marks, and then holds commas, line breaks
+// and doubled quotation marks; blanks around fields are dropped. Records end with CR LF, LF or
+// CR. `fileName` names the file in messages.
+ReadResult readCsv(const QByteArray &bytes, const QString &fileName);
+
+// The first worksheet of an .xls or .xlsx workbook (which of the two by the file's content):
+// columns A to D from row 1, up to the first row whose column A is empty or row 5000. An empty
+// column B reads as NoTranslation; numbers read as the spreadsheet shows them ("12", "2.5").
+ReadResult readSpreadsheet(const QString &path);
+ReadResult readXlsx(const QString &path);
+ReadResult readXls(const QString &path);
+
+// A ZIP list opened with `password`: the archive's first table entry, read in a private
+// temporary folder; fields 1 to 4 of every record.
+ReadResult readZipList(const QString &path, const QString &password);
+
+// Reads a list file by its extension (".csv", ".xls", ".xlsx", ".zip", letter case ignored).
+ReadResult readFile(const QString &path, const Session &session);
+// Whether readFile knows the extension of `path`.
+bool knownExtension(const QString &path);
+
+} // namespace WordLists

@@ -1,0 +1,332 @@
+#include "words/WordLists.h"
+
+#include "core/dbf/Table.h"
+#include "core/util/ZipArchive.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+#include "words/ListFiles.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+using namespace WordLists;
+
+namespace {
+
+ListWord word(const QString &p, const QString &s, const QString &a = {}, const QString &e = {})
+{
+    return { p, s, a, e };
+}
+
+void PrintTo(const ListWord &w, std::ostream *out)
+{
+    *out << '[' << w.primary.toStdString() << '|' << w.secondary.toStdString() << '|'
+         << w.alternative.toStdString() << '|' << w.example.toStdString() << ']';
+}
+
+void PrintTo(const LineError &e, std::ostream *out)
+{
+    *out << '[' << e.line.toStdString() << '|' << e.error.toStdString() << '|'
+         << e.text.toStdString() << ']';
+}
+
+struct CsvCase
+{
+    const char *name;
+    QByteArray bytes;
+    Fault fault;
+    QList<ListWord> words;
+    QList<LineError> errors;
+};
+
+class CsvTest : public ::testing::TestWithParam<CsvCase>
+{
+};
+
+TEST_P(CsvTest, ReadsWordsOrReportsRecords)
+{
+    const CsvCase &c = GetParam();
+    const ReadResult result = readCsv(c.bytes, QStringLiteral("list.csv"));
+    EXPECT_EQ(result.fault, c.fault) << result.message.toStdString();
+    EXPECT_EQ(result.words, c.words);
+    EXPECT_EQ(result.lineErrors, c.errors);
+}
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvTest,
+    ::testing::Values(
+        CsvCase { "four_fields_dash_kept",
+                  "dog,perro,-,-\r\ncat,gato,minino,el gato\r\n",
+                  Fault::None,
+                  { word("dog", "perro", "-", "-"), word("cat", "gato", "minino", "el gato") },
+                  {} },
+        CsvCase { "blanks_dropped_no_final_line_end",
+                  " dog , perro ,a , b",
+                  Fault::None,
+                  { word("dog", "perro", "a", "b") },
+                  {} },
+        CsvCase { "quoted_commas_quotes_breaks",
+                  "\"one, two\",\"say \"\"hi\"\"\",\"first\r\nsecond\",x\n",
+                  Fault::None,
+                  { word("one, two", "say \"hi\"", "first\nsecond", "x") },
+                  {} },
+        CsvCase { "lf_and_cr_line_ends",
+                  "a,b,c,d\ne,f,g,h\ri,j,k,l",
+                  Fault::None,
+                  { word("a", "b", "c", "d"), word("e", "f", "g", "h"), word("i", "j", "k", "l") },
+                  {} },
+        CsvCase { "utf8_bom",
+                  "\xEF\xBB\xBF"
+                  "caf\xC3\xA9,x,y,z\r\n",
+                  Fault::None,
+                  { word(QStringLiteral("café"), "x", "y", "z") },
+                  {} },
+        CsvCase { "utf16_bom",
+                  utf16le(QStringLiteral("日本,にほん,-,-\r\n")),
+                  Fault::None,
+                  { word(QStringLiteral("日本"), QStringLiteral("にほん"), "-", "-") },
+                  {} },
+        CsvCase { "windows_1252",
+                  "caf\xE9,\x80\x35,-,-\r\n",
+                  Fault::None,
+                  { word(QStringLiteral("café"), QStringLiteral("€5"), "-", "-") },
+                  {} },
+        CsvCase { "two_commas",
+                  "a,b,c,d\r\na,b,c\r\n",
+                  Fault::Commas,
+                  {},
+                  { { "Line 2", "2 commas", "a,b,c" } } },
+        CsvCase { "empty_line",
+                  "a,b,c,d\r\n\r\ne,f,g,h\r\n",
+                  Fault::Commas,
+                  {},
+                  { { "Line 2", "0 commas", "" } } },
+        CsvCase { "stray_quote",
+                  "a,b,c,d\r\na,b\"c,d,e\r\n",
+                  Fault::Quotes,
+                  {},
+                  { { "Line 2", "Contains Quotes", "a,b\"c,d,e" } } },
+        CsvCase { "text_after_closing_quote",
+                  "\"a\"b,c,d,e\n",
+                  Fault::Quotes,
+                  {},
+                  { { "Line 1", "Contains Quotes", "\"a\"b,c,d,e" } } },
+        CsvCase { "unclosed_quote",
+                  "a,b,c,d\n\"e,f,g,h\n",
+                  Fault::Quotes,
+                  {},
+                  { { "Line 2", "Contains Quotes", "\"e,f,g,h\n" } } },
+        CsvCase { "line_of_a_record_after_a_break",
+                  "\"a\nb\",c,d,e\nf,g\n",
+                  Fault::Commas,
+                  {},
+                  { { "Line 3", "1 commas", "f,g" } } },
+        CsvCase { "counts_reported_before_quotes",
+                  "a,b\"c,d,e\na,b\n",
+                  Fault::Commas,
+                  {},
+                  { { "Line 2", "1 commas", "a,b" } } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CsvFileTest, BinaryAndEmptyFilesAreRefusedByName)
+{
+    const ReadResult binary = readCsv(QByteArray("PK\x03\x04\0\0abc", 9), QStringLiteral("x.csv"));
+    EXPECT_EQ(binary.fault, Fault::Unreadable);
+    EXPECT_TRUE(binary.message.startsWith(QStringLiteral("x.csv is not a text file")));
+    const ReadResult empty = readCsv(QByteArray(), QStringLiteral("e.csv"));
+    EXPECT_EQ(empty.fault, Fault::Unreadable);
+    EXPECT_TRUE(empty.message.contains(QStringLiteral("e.csv")));
+}
+
+class SpreadsheetTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+};
+
+TEST_F(SpreadsheetTest, SixThousandRowsYieldFiveThousandAndTellTheRest)
+{
+    for (const QString name : { QStringLiteral("big.xlsx"), QStringLiteral("big.xls") }) {
+        const QString path = dir.file(name);
+        name.endsWith(QLatin1String("x"))
+            ? ListFiles::writeXlsx(path, ListFiles::numberedRows(6000))
+            : ListFiles::writeXls(path, ListFiles::numberedRows(6000));
+        const ReadResult result = readSpreadsheet(path);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        ASSERT_EQ(result.words.size(), MaxSpreadsheetRows) << name.toStdString();
+        EXPECT_EQ(result.words.last(), word("w5000", "t5000"));
+        EXPECT_EQ(result.rowsLeftOut, 1000);
+    }
+}
+
+TEST_F(SpreadsheetTest, CellsNumbersAndTheFirstEmptyColumnA)
+{
+    const ListFiles::Sheet rows = {
+        { QStringLiteral(" dog "), QStringLiteral("perro"), QStringLiteral("can"),
+          QStringLiteral("el perro") },
+        { 12, 2.5, QVariant(), QStringLiteral("x") },
+        { QStringLiteral("nothing"), QVariant(), QStringLiteral("alt") },
+        { QVariant(), QStringLiteral("left out") },
+        { QStringLiteral("also left out") },
+    };
+    const QList<ListWord> expected
+        = { word("dog", "perro", "can", "el perro"), word("12", "2.5", "", "x"),
+            word("nothing", NoTranslation, "alt", "") };
+    for (const QString name : { QStringLiteral("a.xlsx"), QStringLiteral("a.xls") }) {
+        const QString path = dir.file(name);
+        name.endsWith(QLatin1String("x")) ? ListFiles::writeXlsx(path, rows)
+                                          : ListFiles::writeXls(path, rows);
+        const ReadResult result = readSpreadsheet(path);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(result.words, expected) << name.toStdString();
+        EXPECT_EQ(result.rowsLeftOut, 2) << name.toStdString();
+    }
+}
+
+TEST_F(SpreadsheetTest, InlineStringsSparseCellsAndTheWorkbooksFirstSheet)
+{
+    // A workbook whose first sheet is not sheet1.xml, with inline strings and cells given only
+    // where they are filled.
+    const QString path = dir.file(QStringLiteral("inline.xlsx"));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.create(path));
+    zip.addData(QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+  xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+  <sheets><sheet name="Lista" sheetId="2" r:id="rId7"/><sheet name="Other" sheetId="1" r:id="rId1"/></sheets>
+</workbook>)");
+    zip.addData(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Target="worksheets/sheet1.xml"/>
+  <Relationship Id="rId7" Target="/xl/worksheets/lista.xml"/>
+</Relationships>)");
+    zip.addData(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>wrong</t></is></c></row></sheetData></worksheet>)");
+    zip.addData(QStringLiteral("xl/worksheets/lista.xml"),
+                R"(<worksheet><sheetData>
+  <row r="1"><c r="A1" t="inlineStr"><is><r><t>ca</t></r><r><t>sa</t></r></is></c>
+             <c r="B1" t="inlineStr"><is><t>house</t></is></c>
+             <c r="D1" t="inlineStr"><is><t xml:space="preserve">la casa </t></is></c></row>
+  <row r="2"><c r="A2" t="inlineStr"><is><t>uno</t></is></c><c r="B2"><v>1.0</v></c></row>
+</sheetData></worksheet>)");
+    ASSERT_TRUE(zip.close());
+    const ReadResult result = readSpreadsheet(path);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.words,
+              (QList<ListWord> { word("casa", "house", "", "la casa"), word("uno", "1") }));
+}
+
+TEST_F(SpreadsheetTest, OtherFilesAreRefusedByName)
+{
+    const QString path = dir.file(QStringLiteral("notes.xls"));
+    TestFiles::write(path, "dog,perro,-,-\r\n");
+    const ReadResult text = readSpreadsheet(path);
+    EXPECT_EQ(text.fault, Fault::Unreadable);
+    EXPECT_TRUE(text.message.startsWith(QStringLiteral("notes.xls")));
+
+    const QString zipPath = dir.file(QStringLiteral("other.xlsx"));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.create(zipPath));
+    zip.addData(QStringLiteral("readme.txt"), "hello");
+    ASSERT_TRUE(zip.close());
+    EXPECT_EQ(readSpreadsheet(zipPath).fault, Fault::Unreadable);
+}
+
+class ZipListTest : public ::testing::Test
+{
+protected:
+    // A ZIP list holding `entry`: a plain table of four W fields with the given words.
+    QString makeList(const QString &name, const QString &entry, const QString &password,
+                     const QList<ListWord> &words)
+    {
+        const QString table = dir.file(QStringLiteral("t.dbf"));
+        {
+            dbf::Table t = dbf::Table::create(table,
+                                              { { QStringLiteral("Primary"), 'W', 100 },
+                                                { QStringLiteral("secondary"), 'W', 100 },
+                                                { QStringLiteral("Alt"), 'W', 100 },
+                                                { QStringLiteral("Explain"), 'W', 100 } });
+            for (const ListWord &w : words) {
+                t.appendStart();
+                t.field(1).assign(w.primary);
+                t.field(2).assign(w.secondary);
+                t.field(3).assign(w.alternative);
+                t.field(4).assign(w.example);
+                t.append();
+            }
+        }
+        const QString path = dir.file(name);
+        ZipArchive zip;
+        EXPECT_TRUE(zip.create(path, password));
+        EXPECT_TRUE(zip.addData(QStringLiteral("readme.txt"), "a list"));
+        EXPECT_TRUE(zip.addFile(entry, table));
+        EXPECT_TRUE(zip.close());
+        return path;
+    }
+
+    TempDir dir;
+    const QString password = QStringLiteral("list secret");
+};
+
+TEST_F(ZipListTest, ReadsTheFirstTableWithThePassword)
+{
+    const QList<ListWord> words
+        = { word("dog", "perro", "-", QString(50, u'x')), word("cat", "gato") };
+    const QString path
+        = makeList(QStringLiteral("l.zip"), QStringLiteral("Words.DBF"), password, words);
+    const ReadResult result = readZipList(path, password);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.words, words);
+}
+
+TEST_F(ZipListTest, WhatIsNoListIsRefused)
+{
+    const QList<ListWord> words = { word("dog", "perro") };
+    const QString good
+        = makeList(QStringLiteral("good.zip"), QStringLiteral("w.dbf"), password, words);
+    const QString noTable
+        = makeList(QStringLiteral("none.zip"), QStringLiteral("w.txt"), password, words);
+    // Our own writer refuses such names; libzip writes them.
+    const QString unsafe = dir.file(QStringLiteral("unsafe.zip"));
+    {
+        int error = 0;
+        zip_t *zip = zip_open(QFile::encodeName(unsafe).constData(), ZIP_CREATE, &error);
+        ASSERT_NE(zip, nullptr);
+        const QByteArray table = TestFiles::read(good); // any bytes serve: the name is refused
+        zip_source_t *source
+            = zip_source_buffer(zip, table.constData(), zip_uint64_t(table.size()), 0);
+        ASSERT_GE(zip_file_add(zip, "../w.dbf", source, 0), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+    const QString huge = dir.file(QStringLiteral("huge.zip"));
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.create(huge, password));
+        ASSERT_TRUE(zip.addData(QStringLiteral("w.dbf"), QByteArray(MaxZipListBytes + 1, ' ')));
+        ASSERT_TRUE(zip.close());
+    }
+    const QString notZip = dir.file(QStringLiteral("text.zip"));
+    TestFiles::write(notZip, "dog,perro,-,-");
+    for (const auto &[path, pw] :
+         { std::pair { good, QStringLiteral("wrong password") }, std::pair { noTable, password },
+           std::pair { unsafe, password }, std::pair { huge, password },
+           std::pair { notZip, password } }) {
+        const ReadResult result = readZipList(path, pw);
+        EXPECT_EQ(result.fault, Fault::Unreadable) << path.toStdString();
+        EXPECT_EQ(result.message, invalidZipListMessage()) << path.toStdString();
+    }
+}
+
+} // namespace
