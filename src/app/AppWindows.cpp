@@ -8,6 +8,7 @@
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "languages/frmLanguages.h"
+#include "maintenance/ui/frmBackup.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
@@ -97,6 +98,10 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)
             frmManageWords::openFor(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::RestorePoints, [this](FrmMenu &menu) {
+        if (m_session)
+            frmBackup::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
