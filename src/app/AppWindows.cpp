@@ -9,9 +9,11 @@
 #include "core/session/StartUp.h"
 #include "languages/frmLanguages.h"
 #include "maintenance/ui/frmBackup.h"
+#include "maintenance/ui/frmOptionsUser.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
+#include "study/ui/TimeKeeperPanel.h"
 #include "words/ui/frmManageWords.h"
 
 #include <QCoreApplication>
@@ -102,6 +104,18 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::RestorePoints, [this](FrmMenu &menu) {
         if (m_session)
             frmBackup::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Options, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        frmOptionsUser::Services services;
+        services.showAutoShuffle = [&menu](bool on) { menu.showAutoShuffle(on); };
+        services.showLanguagePair = [&menu] { menu.showLanguagePair(); };
+        services.refreshTimeKeeping = [&menu] {
+            if (TimeKeeperPanel *panel = menu.timeKeeperPanel())
+                panel->refresh();
+        };
+        frmOptionsUser::open(*m_session, m_dialogs, &menu, std::move(services));
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
