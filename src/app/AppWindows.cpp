@@ -106,22 +106,26 @@ MenuWindows AppWindows::menuWindows()
             frmBackup::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::Options, [this](FrmMenu &menu) {
-        if (!m_session)
-            return;
-        frmOptionsUser::Services services;
-        services.showAutoShuffle = [&menu](bool on) { menu.showAutoShuffle(on); };
-        services.showLanguagePair = [&menu] { menu.showLanguagePair(); };
-        services.refreshTimeKeeping = [&menu] {
-            if (TimeKeeperPanel *panel = menu.timeKeeperPanel())
-                panel->refresh();
-        };
-        frmOptionsUser::open(*m_session, m_dialogs, &menu, std::move(services));
+        if (m_session)
+            openOptions(*m_session, m_dialogs, menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
             showLanguageManager(*m_session);
     });
     return windows;
+}
+
+void AppWindows::openOptions(Session &session, DialogService &dialogs, FrmMenu &menu)
+{
+    frmOptionsUser::Services services;
+    services.showAutoShuffle = [&menu](bool on) { menu.showAutoShuffle(on); };
+    services.showLanguagePair = [&menu] { menu.showLanguagePair(); };
+    services.refreshTimeKeeping = [&menu] {
+        if (TimeKeeperPanel *panel = menu.timeKeeperPanel())
+            panel->refresh();
+    };
+    frmOptionsUser::open(session, dialogs, &menu, std::move(services));
 }
 
 void AppWindows::showMainWindow(Session &session)

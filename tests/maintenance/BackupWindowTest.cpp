@@ -1,5 +1,6 @@
 #include "app/MenuFixture.h"
 #include "core/dbf/Table.h"
+#include "maintenance/ModalWindow.h"
 #include "maintenance/RestorePoints.h"
 #include "maintenance/ui/frmBackup.h"
 #include "support/TestFiles.h"
@@ -29,16 +30,9 @@ struct BackupFixture : MenuFixture
     // Opens the window from the main window's menu, runs `steps` in it and closes it.
     void inWindow(const std::function<void(frmBackup &)> &steps)
     {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            frmBackup *window = visibleWindow<frmBackup>();
-            ASSERT_NE(window, nullptr);
-            steps(*window);
-            ran = true;
-            window->findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
-        });
-        control<QAction>(QStringLiteral("mnuBackup"))->trigger();
-        EXPECT_TRUE(ran);
+        inModalWindow<frmBackup>(
+            [this] { control<QAction>(QStringLiteral("mnuBackup"))->trigger(); }, steps,
+            [](frmBackup &w) { w.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click(); });
     }
 
     MenuWindows windows()
@@ -54,13 +48,6 @@ struct BackupFixture : MenuFixture
         return session.userDataFolder + QStringLiteral("/backups/") + name;
     }
 };
-
-template<typename T> T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 QPushButton *button(QWidget &window, const char *name)
 {
