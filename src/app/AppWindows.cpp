@@ -9,6 +9,7 @@
 #include "core/session/StartUp.h"
 #include "languages/frmLanguages.h"
 #include "maintenance/ui/frmBackup.h"
+#include "maintenance/ui/frmDiagnostics.h"
 #include "maintenance/ui/frmOptionsUser.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
@@ -108,6 +109,10 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Options, [this](FrmMenu &menu) {
         if (m_session)
             openOptions(*m_session, m_dialogs, menu);
+    });
+    windows.set(MenuWindow::Diagnostics, [this](FrmMenu &menu) {
+        if (m_session)
+            frmDiagnostics::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
