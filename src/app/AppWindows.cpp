@@ -9,9 +9,13 @@
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "languages/frmLanguages.h"
+#include "maintenance/ui/frmBackup.h"
+#include "maintenance/ui/frmDiagnostics.h"
+#include "maintenance/ui/frmOptionsUser.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
+#include "study/ui/TimeKeeperPanel.h"
 #include "words/ui/frmConsolidate.h"
 #include "words/ui/frmImport.h"
 #include "words/ui/frmManageWords.h"
@@ -122,11 +126,35 @@ MenuWindows AppWindows::menuWindows()
         if (m_session)
             frmImport::openFor(*m_session, m_dialogs, &menu);
     });
+    windows.set(MenuWindow::RestorePoints, [this](FrmMenu &menu) {
+        if (m_session)
+            frmBackup::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Options, [this](FrmMenu &menu) {
+        if (m_session)
+            openOptions(*m_session, m_dialogs, menu);
+    });
+    windows.set(MenuWindow::Diagnostics, [this](FrmMenu &menu) {
+        if (m_session)
+            frmDiagnostics::open(*m_session, m_dialogs, &menu);
+    });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)
             showLanguageManager(*m_session);
     });
     return windows;
+}
+
+void AppWindows::openOptions(Session &session, DialogService &dialogs, FrmMenu &menu)
+{
+    frmOptionsUser::Services services;
+    services.showAutoShuffle = [&menu](bool on) { menu.showAutoShuffle(on); };
+    services.showLanguagePair = [&menu] { menu.showLanguagePair(); };
+    services.refreshTimeKeeping = [&menu] {
+        if (TimeKeeperPanel *panel = menu.timeKeeperPanel())
+            panel->refresh();
+    };
+    frmOptionsUser::open(session, dialogs, &menu, std::move(services));
 }
 
 void AppWindows::showMainWindow(Session &session)

@@ -34,6 +34,9 @@ public:
     FrmMenu *mainWindow() const { return m_menu.get(); }
     frmLanguages *languageManager() const { return m_languages.get(); }
 
+    // User Options over the main window, whose labels and timekeeping panel follow its changes.
+    static void openOptions(Session &session, DialogService &dialogs, FrmMenu &menu);
+
     // Ends the program's event loop with an exit code; the first code asked for counts.
     void endProgram(int exitCode);
     bool endRequested() const { return m_endRequested; }

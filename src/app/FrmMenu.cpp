@@ -488,11 +488,9 @@ void FrmMenu::firstLayout()
         SpecialFontRules::apply(this, s);
 
     // 4. Automatic shuffle.
-    ui->lblShuffle->setText(s.setting(s.pairSubSection(QStringLiteral("Testing")),
-                                      QStringLiteral("AutoShuffle"), QStringLiteral("0"))
-                                    == Yes
-                                ? QStringLiteral("On")
-                                : QStringLiteral("Off"));
+    showAutoShuffle(s.setting(s.pairSubSection(QStringLiteral("Testing")),
+                              QStringLiteral("AutoShuffle"), QStringLiteral("0"))
+                    == Yes);
 
     // 5. Start-up tips.
     if (s.setting(s.userSection(QStringLiteral("general")), QStringLiteral("ShowTips"),
@@ -513,13 +511,23 @@ void FrmMenu::firstLayout()
         automaticUpdateCheck();
 
     // 8, 9.
-    ui->lblLanguage->setText(pairLabel(s));
+    showLanguagePair();
     ui->lblTestType->setText(testTypeLabel(s, s.testType));
     s.openedFrom.clear();
 
     if (isActiveWindow())
         activated();
     emit layoutDone();
+}
+
+void FrmMenu::showAutoShuffle(bool on)
+{
+    ui->lblShuffle->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
+}
+
+void FrmMenu::showLanguagePair()
+{
+    ui->lblLanguage->setText(pairLabel(m_session));
 }
 
 void FrmMenu::automaticUpdateCheck()

@@ -70,6 +70,10 @@ public:
     // Whether the first layout of this opening has run.
     bool laidOut() const { return m_laidOut; }
     TimeKeeperPanel *timeKeeperPanel() const { return m_timeKeeper; }
+    // The summary's shuffle label: "On" or "Off".
+    void showAutoShuffle(bool on);
+    // The summary's language label, from the session's pair and its direction.
+    void showLanguagePair();
 
     // Saves TestType and closes this window and every other window; with `endProgram` the
     // program then ends.

@@ -3,6 +3,8 @@
 #include "core/session/Session.h"
 #include "core/util/WebAddresses.h"
 
+#include <QNetworkProxyFactory>
+
 namespace InstallAddresses {
 
 namespace {
@@ -42,6 +44,16 @@ QUrl packageUrl(const Session &session, const QString &language)
 {
     return QUrl(installArea(session) + QStringLiteral("Full/english/") + language
                 + QStringLiteral("install.zip"));
+}
+
+QString proxyHost(const Session &session)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(
+        QNetworkProxyQuery(packageUrl(session, QStringLiteral("English"))));
+    for (const QNetworkProxy &proxy : proxies)
+        if (proxy.type() != QNetworkProxy::NoProxy && !proxy.hostName().isEmpty())
+            return proxy.hostName();
+    return QString();
 }
 
 } // namespace InstallAddresses

@@ -20,4 +20,7 @@ QString fontFile(const Session &session);
 // The address of a language's package ("German" → …/Full/english/Germaninstall.zip).
 QUrl packageUrl(const Session &session, const QString &language);
 
+// The host of the proxy the system would use for the packages; "" when there is none.
+QString proxyHost(const Session &session);
+
 } // namespace InstallAddresses

@@ -48,6 +48,29 @@ bool markInstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey
     return setFields(adlaPath, key, language, { 6 });
 }
 
+bool setOrderMarker(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                    const QString &language, bool learningFirst, QString *problem)
+{
+    try {
+        dbf::Table table(adlaPath, dbf::OpenMode::ReadWrite, key);
+        for (bool more = table.first(); more; more = table.skip()) {
+            if (table.isDeleted()
+                || table.field(1).text().trimmed().compare(language, Qt::CaseInsensitive) != 0)
+                continue;
+            if (table.fieldCount() >= 8)
+                table.field(8).assign(learningFirst ? QStringLiteral("1") : QString());
+            table.close();
+            return true;
+        }
+        if (problem)
+            *problem = QStringLiteral("%1 has no record of %2").arg(adlaPath, language);
+    } catch (const dbf::Error &error) {
+        if (problem)
+            *problem = error.message();
+    }
+    return false;
+}
+
 } // namespace LanguageRecords
 
 namespace PackageSizes {

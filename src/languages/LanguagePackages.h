@@ -18,6 +18,11 @@ bool markUnpackStarted(const QString &adlaPath, const std::optional<dbf::Databas
 // Sets field 6 (installed) of the language's record; false when it has none.
 bool markInstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
                    const QString &language);
+// Sets field 8 (the pair is listed learning language first) of the language's record to "1",
+// or empties it; false with `problem` set when the table cannot be written or has no such
+// record.
+bool setOrderMarker(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                    const QString &language, bool learningFirst, QString *problem = nullptr);
 
 } // namespace LanguageRecords
 

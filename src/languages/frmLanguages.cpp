@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QNetworkProxyFactory>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -315,14 +314,7 @@ void frmLanguages::focusLanguageList()
 
 void frmLanguages::showProxyNotice()
 {
-    m_proxyHost.clear();
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(
-        QNetworkProxyQuery(InstallAddresses::packageUrl(m_session, QStringLiteral("English"))));
-    for (const QNetworkProxy &proxy : proxies)
-        if (proxy.type() != QNetworkProxy::NoProxy && !proxy.hostName().isEmpty()) {
-            m_proxyHost = proxy.hostName();
-            break;
-        }
+    m_proxyHost = InstallAddresses::proxyHost(m_session);
     if (m_proxyHost.isEmpty()) {
         lblProxy->hide();
         return;

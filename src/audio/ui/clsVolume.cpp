@@ -54,6 +54,8 @@ struct ServerReply
 {
     QString defaultOutput;
     QString defaultInput;
+    QString name;
+    QString version;
 };
 
 void takeServer(pa_context *, const pa_server_info *info, void *data)
@@ -62,6 +64,8 @@ void takeServer(pa_context *, const pa_server_info *info, void *data)
     if (info) {
         reply->defaultOutput = QString::fromUtf8(info->default_sink_name);
         reply->defaultInput = QString::fromUtf8(info->default_source_name);
+        reply->name = QString::fromUtf8(info->server_name);
+        reply->version = QString::fromUtf8(info->server_version);
     }
 }
 
@@ -252,6 +256,17 @@ clsVolume::clsVolume(DialogService &dialogs, const Options &options, QObject *pa
 }
 
 clsVolume::~clsVolume() = default;
+
+std::optional<clsVolume::ServerFacts> clsVolume::serverFacts(const QString &server)
+{
+    const std::unique_ptr<PulseConnection> pulse = PulseConnection::connect(server);
+    if (!pulse)
+        return std::nullopt;
+    const std::optional<ServerReply> reply = pulse->server();
+    if (!reply)
+        return std::nullopt;
+    return ServerFacts { reply->name, reply->version, reply->defaultOutput, reply->defaultInput };
+}
 
 bool clsVolume::mixerFound() const
 {

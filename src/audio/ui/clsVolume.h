@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AudioPlayer;
 class DialogService;
@@ -58,6 +59,17 @@ public:
 
     // Whether a sound server answered.
     bool mixerFound() const;
+
+    // What the sound server says of itself, asked on a connection of its own without any
+    // message; nothing when no server answers.
+    struct ServerFacts
+    {
+        QString name;
+        QString version;
+        QString defaultOutput;
+        QString defaultInput;
+    };
+    static std::optional<ServerFacts> serverFacts(const QString &server = QString());
 
     // The line's current level; 0 when the line is missing or the query fails.
     quint32 level(Line line) const;

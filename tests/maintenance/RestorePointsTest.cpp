@@ -1,0 +1,441 @@
+#include "maintenance/RestorePoints.h"
+
+#include "core/dbf/Table.h"
+#include "core/util/ZipArchive.h"
+#include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
+#include "words/WordTablesFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace L = CategoryLayout;
+
+namespace {
+
+const QString Password = QStringLiteral("archive pass \"word\"");
+const QDate Day1(2024, 3, 21);
+const QDate Day2(2024, 4, 2);
+
+// A learner's data folder: two category tables, the Find notepad (a plain table), the
+// timekeeping table and a file that is no table.
+struct RestoreFixture : WordTablesFixture
+{
+    RestoreFixture()
+    {
+        session.archivePassword = Password;
+        food = makeNumberedTable(QStringLiteral("food.dbf"), CategoryTable::Layout::Category, 5);
+        verbs = makeNumberedTable(QStringLiteral("verbs.dbf"), CategoryTable::Layout::Category, 3);
+        makeTable(QStringLiteral("np.dbf"), { { QStringLiteral("Notes"), 'C', 20 } }, 1);
+        tk = makeTable(QStringLiteral("tk.dbf"), { { QStringLiteral("Secs"), 'N', 8 } }, 2);
+        TestFiles::write(data(QStringLiteral("notes.txt")), "not a table");
+    }
+
+    QString data(const QString &name) const { return session.userDataFolder + '/' + name; }
+    QString backups(const QString &name = QString()) const
+    {
+        return session.userDataFolder + QStringLiteral("/backups") + (name.isEmpty() ? "" : "/")
+            + name;
+    }
+    // The bytes of every file in the data folder (not the backups), by name.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(session.userDataFolder).entryList(QDir::Files))
+            files[name] = TestFiles::read(data(name));
+        return files;
+    }
+    QStringList backupFiles() const
+    {
+        return QDir(backups()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+    }
+    void bank(const QString &path, int record)
+    {
+        dbf::Table table(path, dbf::OpenMode::ReadWrite, session.databaseKey);
+        table.go(record);
+        table.field(L::Banked).assign(L::Yes);
+        table.close();
+    }
+
+    RestorePoints points { session };
+    QString food;
+    QString verbs;
+    QString tk;
+};
+
+QStringList entries(const QString &archive, const QString &password)
+{
+    ZipArchive zip;
+    EXPECT_TRUE(zip.openForReading(archive, password)) << zip.errorString().toStdString();
+    QStringList names = zip.entryNames();
+    names.sort();
+    return names;
+}
+
+// Writes an archive exactly as given (names, order, password, a Unix link entry), which the
+// program's own writer would refuse to make.
+struct RawEntry
+{
+    QString name;
+    QByteArray data;
+    bool link = false;
+};
+void writeRawArchive(const QString &path, const QList<RawEntry> &list, const QString &password)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    QList<QByteArray> kept;
+    const QByteArray pass = password.toUtf8();
+    for (const RawEntry &entry : list) {
+        kept.append(entry.data);
+        zip_source_t *source
+            = zip_source_buffer(zip, kept.last().constData(), zip_uint64_t(kept.last().size()), 0);
+        const zip_int64_t index = entry.name.endsWith('/')
+            ? zip_dir_add(zip, entry.name.toUtf8().constData(), ZIP_FL_ENC_UTF_8)
+            : zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << zip_strerror(zip);
+        if (entry.name.endsWith('/'))
+            zip_source_free(source);
+        else if (!pass.isEmpty())
+            zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, pass.constData());
+        if (entry.link)
+            zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             (0120777u) << 16);
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+} // namespace
+
+TEST(RestorePoints, CreatePacksEveryTableButTimekeepingAndListsThePoint)
+{
+    RestoreFixture f;
+    const RestorePoints::Outcome made = f.points.create(QStringLiteral("  Week one  "), Day1);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_EQ(made.fileName, "1.gsb");
+
+    // rem.dbf and lsts.dbf are made first, so every point holds them.
+    EXPECT_TRUE(QFileInfo::exists(f.data("rem.dbf")));
+    EXPECT_TRUE(QFileInfo::exists(f.data("lsts.dbf")));
+    EXPECT_EQ(entries(f.backups("1.gsb"), Password),
+              QStringList({ "food.dbf", "lsts.dbf", "np.dbf", "rem.dbf", "verbs.dbf" }));
+    // Nothing staged is left behind.
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "bks.dbf" }));
+
+    const QList<RestorePoints::Point> listed = f.points.list();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].record, 1);
+    EXPECT_EQ(listed[0].name, "Week one");
+    EXPECT_EQ(listed[0].date, RestorePoints::dateText(Day1));
+    EXPECT_EQ(listed[0].fileName, "1.gsb");
+
+    // The index is encrypted with the installation's key.
+    EXPECT_TRUE(dbf::Table(f.points.indexPath(), dbf::OpenMode::ReadOnly, f.session.databaseKey)
+                    .isEncrypted());
+    EXPECT_THROW(dbf::Table(f.points.indexPath(), dbf::OpenMode::ReadOnly,
+                            dbf::DatabaseKey::fromText(QStringLiteral("another key"))),
+                 dbf::Error);
+}
+
+TEST(RestorePoints, ArchiveOpensWithUnzipAndTheArchivePasswordOnly)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("p"), Day1).ok);
+    const auto unzipTest = [&](const QString &password) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    { QStringLiteral("-t"), QStringLiteral("-P"), password, f.backups("1.gsb") });
+        unzip.waitForFinished();
+        return unzip.exitCode();
+    };
+    EXPECT_EQ(unzipTest(Password), 0);
+    EXPECT_NE(unzipTest(QStringLiteral("wrong")), 0);
+}
+
+TEST(RestorePoints, NextArchiveTakesTheSmallestFreeNumber)
+{
+    RestoreFixture f;
+    QDir().mkpath(f.backups());
+    TestFiles::write(f.backups("1.gsb"), "x");
+    TestFiles::write(f.backups("3.gsb"), "x");
+    EXPECT_EQ(f.points.nextArchiveName(), "2.gsb");
+    const RestorePoints::Outcome made = f.points.create(QStringLiteral("second"), Day1);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_EQ(made.fileName, "2.gsb");
+    EXPECT_EQ(TestFiles::read(f.backups("1.gsb")), "x");
+    EXPECT_EQ(TestFiles::read(f.backups("3.gsb")), "x");
+    EXPECT_EQ(f.points.nextArchiveName(), "4.gsb");
+}
+
+TEST(RestorePoints, SameNameIsFoundExactlyAndOverwriteRewritesFileAndDate)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("Week"), Day1).ok);
+    ASSERT_TRUE(f.points.create(QStringLiteral("Other"), Day1).ok);
+
+    EXPECT_FALSE(f.points.find(QStringLiteral("week")).has_value()); // case counts
+    const std::optional<RestorePoints::Point> same = f.points.find(QStringLiteral(" Week "));
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(same->fileName, "1.gsb");
+
+    f.bank(f.food, 2);
+    const QByteArray before = TestFiles::read(f.backups("1.gsb"));
+    const RestorePoints::Outcome made = f.points.overwrite(same->record, Day2);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    EXPECT_NE(TestFiles::read(f.backups("1.gsb")), before);
+
+    const QList<RestorePoints::Point> listed = f.points.list();
+    ASSERT_EQ(listed.size(), 2); // no record added
+    EXPECT_EQ(listed[0].date, RestorePoints::dateText(Day2));
+    EXPECT_EQ(listed[1].date, RestorePoints::dateText(Day1));
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "2.gsb", "bks.dbf" }));
+
+    // The rewritten archive holds the banked word.
+    f.bank(f.food, 4);
+    ASSERT_TRUE(f.points.restore(same->record).ok);
+    EXPECT_EQ(f.text(f.food, 2, L::Banked), L::Yes);
+    EXPECT_EQ(f.text(f.food, 4, L::Banked), L::No);
+}
+
+TEST(RestorePoints, RestoreReturnsTablesAndLeavesTimekeepingAndNewerTables)
+{
+    RestoreFixture f;
+    const QMap<QString, QByteArray> atPoint = [&] {
+        EXPECT_TRUE(f.points.create(QStringLiteral("start"), Day1).ok);
+        return f.snapshot();
+    }();
+
+    f.bank(f.food, 1);
+    f.bank(f.verbs, 3);
+    QFile::remove(f.data("np.dbf"));
+    const QString newer
+        = f.makeNumberedTable(QStringLiteral("custom1.dbf"), CategoryTable::Layout::Category, 2);
+    f.makeTable(QStringLiteral("tk.dbf"), { { QStringLiteral("Secs"), 'N', 8 } }, 7);
+    const QByteArray tkNow = TestFiles::read(f.tk);
+
+    const RestorePoints::Outcome restored = f.points.restore(1);
+    ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+
+    QMap<QString, QByteArray> now = f.snapshot();
+    EXPECT_EQ(now.take(QStringLiteral("tk.dbf")), tkNow);
+    EXPECT_TRUE(now.contains(QStringLiteral("custom1.dbf")));
+    now.remove(QStringLiteral("custom1.dbf"));
+    QMap<QString, QByteArray> expected = atPoint;
+    expected.remove(QStringLiteral("tk.dbf"));
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(f.text(f.food, 1, L::Banked), L::Yes); // record 1 was banked at the point
+    EXPECT_EQ(f.text(f.verbs, 3, L::Banked), L::Yes);
+    EXPECT_EQ(f.text(f.verbs, 2, L::Banked), L::No);
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "bks.dbf" }));
+}
+
+TEST(RestorePoints, RestoreMatchesTablesWithoutRegardToCase)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("start"), Day1).ok);
+    const QByteArray foodAtPoint = TestFiles::read(f.food);
+    f.bank(f.food, 2);
+    ASSERT_TRUE(QFile::rename(f.food, f.data("Food.dbf")));
+    ASSERT_TRUE(f.points.restore(1).ok);
+    EXPECT_EQ(TestFiles::read(f.data("Food.dbf")), foodAtPoint);
+    EXPECT_FALSE(QFileInfo::exists(f.food));
+}
+
+TEST(RestorePoints, BadArchivesAreRefusedWithNothingWritten)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("good"), Day1).ok);
+    const QByteArray good = TestFiles::read(f.backups("1.gsb"));
+    const QByteArray foodBytes = TestFiles::read(f.food);
+    const QByteArray otherKeyTable = [&] {
+        const QString path = f.dir.file(QStringLiteral("other.dbf"));
+        dbf::Table::create(path, L::categoryTable(),
+                           dbf::DatabaseKey::fromText(QStringLiteral("another installation")))
+            .close();
+        return TestFiles::read(path);
+    }();
+    f.bank(f.food, 5);
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &path)> write;
+    };
+    const auto raw = [](QList<RawEntry> list, QString password = Password) {
+        return [list, password](const QString &path) { writeRawArchive(path, list, password); };
+    };
+    const QList<Case> cases {
+        { "missing file", [](const QString &path) { QFile::remove(path); } },
+        { "empty file", [](const QString &path) { TestFiles::write(path, QByteArray()); } },
+        { "not an archive",
+          [](const QString &path) { TestFiles::write(path, "PK\3\4 nonsense"); } },
+        { "truncated",
+          [&](const QString &path) { TestFiles::write(path, good.left(good.size() / 2)); } },
+        { "damaged data",
+          [&](const QString &path) {
+              QByteArray bytes = good;
+              for (int i = 200; i < 600 && i < bytes.size(); ++i)
+                  bytes[i] = char(bytes[i] ^ 0x5A);
+              TestFiles::write(path, bytes);
+          } },
+        { "wrong password",
+          raw({ { "food.dbf", foodBytes } }, QStringLiteral("not the password")) },
+        { "foreign archive", raw({ { "readme.txt", "hello" } }) },
+        { "parent folder", raw({ { "food.dbf", foodBytes }, { "../evil.dbf", foodBytes } }) },
+        { "absolute name", raw({ { "food.dbf", foodBytes }, { "/tmp/evil.dbf", foodBytes } }) },
+        { "folder entry", raw({ { "food.dbf", foodBytes }, { "sub/", "" } }) },
+        { "table in a folder", raw({ { "food.dbf", foodBytes }, { "sub/verbs.dbf", foodBytes } }) },
+        { "link", raw({ { "food.dbf", foodBytes }, { "verbs.dbf", "food.dbf", true } }) },
+        { "table of another key",
+          raw({ { "food.dbf", foodBytes }, { "verbs.dbf", otherKeyTable } }) },
+        { "not a table", raw({ { "food.dbf", foodBytes }, { "verbs.dbf", "just text" } }) },
+        { "same table twice", raw({ { "food.dbf", foodBytes }, { "FOOD.dbf", foodBytes } }) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(f.backups("1.gsb"));
+        const RestorePoints::Outcome restored = f.points.restore(1);
+        EXPECT_FALSE(restored.ok);
+        EXPECT_FALSE(restored.error.isEmpty());
+        EXPECT_FALSE(restored.error.contains(Password));
+        EXPECT_FALSE(restored.tablesChanged);
+        EXPECT_EQ(f.snapshot(), before);
+        EXPECT_EQ(f.backupFiles().filter(QStringLiteral("restore")), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil.dbf")));
+        EXPECT_FALSE(QFileInfo::exists(f.dir.file(QStringLiteral("data/evil.dbf"))));
+    }
+}
+
+TEST(RestorePoints, RestoreThatCannotReplaceATableRollsBack)
+{
+    RestoreFixture f;
+    const QByteArray foodBytes = TestFiles::read(f.food);
+    const QByteArray verbsBytes = TestFiles::read(f.verbs);
+    ASSERT_TRUE(f.points.create(QStringLiteral("p"), Day1).ok);
+    // The archive's second table meets a folder of its name, which nothing can replace.
+    writeRawArchive(f.backups("1.gsb"),
+                    { { "food.dbf", verbsBytes }, { "blocked.dbf", verbsBytes } }, Password);
+    QDir().mkpath(f.data("blocked.dbf"));
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    const RestorePoints::Outcome restored = f.points.restore(1);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.error.contains(QStringLiteral("blocked.dbf")))
+        << restored.error.toStdString();
+    EXPECT_FALSE(restored.tablesChanged);
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(TestFiles::read(f.food), foodBytes);
+    EXPECT_TRUE(QFileInfo(f.data("blocked.dbf")).isDir());
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "bks.dbf" }));
+}
+
+TEST(RestorePoints, FailingCopyLosesNothing)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("kept"), Day1).ok);
+    const QByteArray archive = TestFiles::read(f.backups("1.gsb"));
+    const QByteArray index = TestFiles::read(f.points.indexPath());
+
+    // A table that cannot be read, even by root (a write-only kernel attribute): the copy step
+    // fails for create and for overwrite.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/sys/bus/cpu/uevent"), f.data("broken.dbf")));
+    if (QFile probe(f.data("broken.dbf")); probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no unreadable file on this system";
+
+    const RestorePoints::Outcome created = f.points.create(QStringLiteral("new"), Day2);
+    EXPECT_FALSE(created.ok);
+    EXPECT_TRUE(created.error.contains(QStringLiteral("broken.dbf")))
+        << created.error.toStdString();
+
+    const RestorePoints::Outcome overwritten = f.points.overwrite(1, Day2);
+    EXPECT_FALSE(overwritten.ok);
+
+    EXPECT_EQ(TestFiles::read(f.backups("1.gsb")), archive);
+    EXPECT_EQ(TestFiles::read(f.points.indexPath()), index); // not dated, no record
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "bks.dbf" }));
+}
+
+TEST(RestorePoints, DeleteRemovesRecordAndArchive)
+{
+    RestoreFixture f;
+    for (const char *name : { "one", "two", "three" })
+        ASSERT_TRUE(f.points.create(QString::fromLatin1(name), Day1).ok);
+    ASSERT_TRUE(f.points.remove(2).ok);
+
+    const QList<RestorePoints::Point> listed = f.points.list();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].name, "one");
+    EXPECT_EQ(listed[1].name, "three");
+    EXPECT_EQ(listed[1].record, 2); // packed
+    EXPECT_EQ(dbf::Table(f.points.indexPath(), dbf::OpenMode::ReadOnly, f.session.databaseKey)
+                  .recordCount(),
+              2);
+    EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "3.gsb", "bks.dbf" }));
+    // The freed number is used again.
+    EXPECT_EQ(f.points.create(QStringLiteral("four"), Day1).fileName, "2.gsb");
+}
+
+TEST(RestorePoints, FileNamesFromTheIndexNeverLeaveTheBackupsFolder)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("p"), Day1).ok);
+    const QString outside = f.data("outside.gsb");
+    TestFiles::write(outside, "keep me");
+    {
+        dbf::Table table(f.points.indexPath(), dbf::OpenMode::ReadWrite, f.session.databaseKey);
+        table.go(1);
+        table.field(RestorePoints::FileName).assign(QStringLiteral("../o.gsb"));
+    }
+    EXPECT_FALSE(f.points.restore(1).ok);
+    EXPECT_FALSE(f.points.overwrite(1, Day2).ok);
+    EXPECT_TRUE(f.points.remove(1).ok);
+    EXPECT_EQ(TestFiles::read(outside), "keep me");
+    EXPECT_TRUE(QFileInfo::exists(f.backups("1.gsb")));
+}
+
+TEST(RestorePoints, NamesAreStoredAsTypedWithinTheField)
+{
+    struct Case
+    {
+        QString typed;
+        QString stored;
+    };
+    const QString latin70 = QString(70, QLatin1Char('a'));
+    const QString accented = QString(40, QChar(0xE9)); // 2 bytes each
+    const QString chinese = QString(30, QChar(0x5B57)); // 3 bytes each
+    QString emoji;
+    for (int i = 0; i < 20; ++i)
+        emoji += QString::fromUcs4(U"\U0001F600"); // 4 bytes, two UTF-16 units
+    const QList<Case> cases {
+        { QStringLiteral("Before \"exam\" <1/2> 100% & más"),
+          QStringLiteral("Before \"exam\" <1/2> 100% & más") },
+        { latin70, latin70.left(65) },
+        { accented, accented.left(32) },
+        { chinese, chinese.left(21) },
+        { emoji, emoji.left(32) },
+    };
+    RestoreFixture f;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(RestorePoints::fitName(c.typed), c.stored);
+        const RestorePoints::Outcome made = f.points.create(c.typed, Day1);
+        ASSERT_TRUE(made.ok) << made.error.toStdString();
+        EXPECT_TRUE(made.fileName.endsWith(QStringLiteral(".gsb")));
+        EXPECT_EQ(f.points.list().last().name, c.stored);
+        // The name typed again, even beyond the field, finds the stored point.
+        ASSERT_TRUE(f.points.find(c.typed).has_value());
+        EXPECT_EQ(f.points.find(c.typed)->fileName, made.fileName);
+    }
+}
