@@ -18,6 +18,9 @@ bool markUnpackStarted(const QString &adlaPath, const std::optional<dbf::Databas
 // Sets field 6 (installed) of the language's record; false when it has none.
 bool markInstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
                    const QString &language);
+// Clears field 6 of the language's record; false when it has none.
+bool markUninstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                     const QString &language);
 
 } // namespace LanguageRecords
 
