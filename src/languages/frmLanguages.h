@@ -72,6 +72,7 @@ private:
     void unpack(const QString &downloadedPackage);
     void chineseFontStep();
     void failure();
+    void openUninstall();
     void loadTest();
     void exitManager();
     void list(const QString &line);
