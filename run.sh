@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Builds Glossarion and its demo installation (installing what is missing) and starts it from the
 # demo installation in demo/.
+#   ./run.sh --fresh   starts it instead from a new copy of the demo in demo-fresh/, not installed
+#                      and without a user, as on a machine where Glossarion was just unpacked: the
+#                      first-run installation asks for the learner's name and address.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+fresh=0
+args=()
+for arg in "$@"; do
+  if [ "$arg" = "--fresh" ]; then fresh=1; else args+=("$arg"); fi
+done
 
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -28,9 +37,24 @@ for program in build/src/app/glossarion build/src/updater/Refreshor; do
   fi
 done
 
+# The installation to start from: the demo, or a fresh copy of it made anew on every --fresh.
+root=demo
+if [ "$fresh" = 1 ]; then
+  if [ -e demo-fresh ] && [ ! -e demo-fresh/.glossarion-demo ]; then
+    echo "demo-fresh/ holds files that run.sh did not make; move it away first." >&2
+    exit 1
+  fi
+  rm -rf demo-fresh.new
+  cp -a demo demo-fresh.new
+  "$make_demo" --fresh demo-fresh.new
+  rm -rf demo-fresh
+  mv demo-fresh.new demo-fresh
+  root=demo-fresh
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "The demo installation is ready in demo/, but there is no display to show Glossarion on."
-  echo "Run it under a virtual display instead:  xvfb-run ./run.sh"
+  echo "The demo installation is ready in $root/, but there is no display to show Glossarion on."
+  echo "Run it under a virtual display instead:  xvfb-run ./run.sh $*"
   exit 0
 fi
 # The demo's vendor folder (language packages) is served on 127.0.0.1 for as long as Glossarion
@@ -42,7 +66,7 @@ handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
-' demo/vendor >"$server_log" 2>/dev/null &
+' "$root/vendor" >"$server_log" 2>/dev/null &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -f "$server_log"' EXIT
 port=""
@@ -55,7 +79,7 @@ if [ -z "$port" ]; then
   echo "The demo's package server did not start; languages cannot be downloaded in this run." >&2
 else
   # The install area is a machine value: key InstallArea of [Software\GlossarionML Full].
-  python3 - "demo/machine.ini" "http://127.0.0.1:$port/" <<'PY'
+  python3 - "$root/machine.ini" "http://127.0.0.1:$port/" <<'PY'
 import sys
 path, address = sys.argv[1], sys.argv[2]
 section = "software\\glossarionml full"
@@ -81,4 +105,4 @@ if not found:
 open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
 PY
 fi
-demo/English/glossarion "$@"
+"$root/English/glossarion" "${args[@]}"

@@ -2,6 +2,7 @@
 #include "RecountBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
+#include "UninstallBench.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,7 +25,9 @@ int main(int argc, char *argv[])
         "startup <root>: times the start of glossarion from an installation under <root> for a\n"
         "prepared learner until its main window is shown, against a bare Qt window.\n\n"
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
-        "the first samples handed to the output."));
+        "the first samples handed to the output.\n\n"
+        "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
+        "uninstalling it (removed outright) against rm -r of an identical copy."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -66,11 +69,26 @@ int main(int argc, char *argv[])
     if (args == QStringList { QStringLiteral("audio") })
         return bench::runAudioBench(out, err);
 #endif
+    if (args == QStringList { QStringLiteral("uninstall") }) {
+        bool roundsOk = false;
+        const int rounds = parser.value(roundsOption).toInt(&roundsOk);
+        if (!roundsOk || rounds < 1) {
+            err << "--rounds takes a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        try {
+            return bench::runUninstallBench({ parser.value(folderOption), rounds }, out, err);
+        } catch (const std::exception &e) {
+            err << e.what() << Qt::endl;
+            return 2;
+        }
+    }
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
-               "       glossarion-bench audio"
+               "       glossarion-bench audio\n"
+               "       glossarion-bench uninstall [--folder DIR] [--rounds N]"
             << Qt::endl;
         return 2;
     }

@@ -8,6 +8,7 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
+#include "languages/frmInstall.h"
 #include "languages/frmLanguages.h"
 #include "maintenance/ui/frmBackup.h"
 #include "maintenance/ui/frmDiagnostics.h"
@@ -52,8 +53,9 @@ void AppWindows::detectMicrophone(Session &session)
 
 void AppWindows::runFirstRunInstallation(Session &session)
 {
-    notYetAvailable(QStringLiteral("The first-run installation"));
-    session.dialogAnswer = true; // left without installing: the program ends
+    // Left without installing, the window sets dialogAnswer and start-up ends the program.
+    session.dialogAnswer = false;
+    frmInstall::run(session, m_dialogs);
 }
 
 void AppWindows::showLanguageManager(Session &session)
@@ -175,15 +177,6 @@ void AppWindows::showMainWindow(Session &session)
     m_menu->show();
     m_menu->raise();
     m_menu->activateWindow();
-}
-
-void AppWindows::notYetAvailable(const QString &what, const QString &detail)
-{
-    m_dialogs.information(QStringLiteral("Glossarion"),
-                          what + QStringLiteral(" is not part of this version of Glossarion yet. ")
-                              + (detail.isEmpty() ? QString() : detail + QLatin1Char(' '))
-                              + QStringLiteral("The program ends here."));
-    endProgram(0);
 }
 
 void AppWindows::endProgram(int exitCode)

@@ -12,8 +12,7 @@ class FrmMenu;
 class StartUp;
 class frmLanguages;
 
-// The windows start-up hands over to in the program. Windows that this version does not have
-// yet are announced plainly and the program ends cleanly.
+// The windows start-up hands over to in the program.
 class AppWindows : public StartUpWindows
 {
 public:
@@ -42,7 +41,6 @@ public:
     bool endRequested() const { return m_endRequested; }
 
 private:
-    void notYetAvailable(const QString &what, const QString &detail = QString());
     // The windows the main window can open in this version.
     MenuWindows menuWindows();
 

@@ -58,3 +58,11 @@ void SystemRecord::writeNumber(int n, int value) const
     table.field(n).assignNumber(value);
     table.close();
 }
+
+void SystemRecord::writeText(int n, const QString &text) const
+{
+    dbf::Table table(m_path, dbf::OpenMode::ReadWrite, m_key);
+    requireField(table, n);
+    table.field(n).assign(text);
+    table.close();
+}

@@ -39,6 +39,8 @@ public:
 
     // Stores a number in field n of the record.
     void writeNumber(int n, int value) const;
+    // Stores a text in field n of the record (cut to the field's width by the table engine).
+    void writeText(int n, const QString &text) const;
 
 private:
     QString m_path;

@@ -16,7 +16,7 @@ namespace LanguageRecords {
 namespace {
 
 bool setFields(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
-               const QString &language, std::initializer_list<int> fields)
+               const QString &language, std::initializer_list<int> fields, int value = 1)
 {
     try {
         dbf::Table table(adlaPath, dbf::OpenMode::ReadWrite, key);
@@ -26,7 +26,7 @@ bool setFields(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &k
                 continue;
             for (const int field : fields)
                 if (field <= table.fieldCount())
-                    table.field(field).assignNumber(1);
+                    table.field(field).assignNumber(value);
             table.flush();
             return true;
         }
@@ -69,6 +69,12 @@ bool setOrderMarker(const QString &adlaPath, const std::optional<dbf::DatabaseKe
             *problem = error.message();
     }
     return false;
+}
+
+bool markUninstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                     const QString &language)
+{
+    return setFields(adlaPath, key, language, { 6 }, 0);
 }
 
 } // namespace LanguageRecords

@@ -23,6 +23,9 @@ bool markInstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey
 // record.
 bool setOrderMarker(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
                     const QString &language, bool learningFirst, QString *problem = nullptr);
+// Clears field 6 of the language's record; false when it has none.
+bool markUninstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                     const QString &language);
 
 } // namespace LanguageRecords
 

@@ -15,6 +15,7 @@
 #include "languages/Downloader.h"
 #include "languages/InstallAddresses.h"
 #include "languages/LanguagePackages.h"
+#include "languages/frmUninstall.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -184,8 +185,7 @@ void frmLanguages::buildWindow()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuUninstall = mnuFile->addAction(QStringLiteral("&Uninstall Language"));
     mnuUninstall->setObjectName(QStringLiteral("mnuUninstall"));
-    // Uninstalling comes with its own window; until then the command stays hidden.
-    mnuUninstall->setVisible(false);
+    mnuUninstall->setVisible(false); // shown while a language is installed
     QAction *mnuClose = mnuFile->addAction(QStringLiteral("&Close"));
     mnuClose->setObjectName(QStringLiteral("mnuClose"));
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -213,6 +213,7 @@ void frmLanguages::buildWindow()
     connect(cmdContinue, &QPushButton::clicked, this, &frmLanguages::loadTest);
     connect(cmdExit, &QPushButton::clicked, this, &frmLanguages::exitManager);
     connect(mnuClose, &QAction::triggered, this, &frmLanguages::exitManager);
+    connect(mnuUninstall, &QAction::triggered, this, &frmLanguages::openUninstall);
     auto openLanguagePage
         = [this] { WebPages::openWebPage(InstallAddresses::languagePage(m_session)); };
     connect(cmdManualDownload, &QPushButton::clicked, this, openLanguagePage);
@@ -410,9 +411,7 @@ void frmLanguages::showSizes()
             button->setEnabled(true);
         }
     }
-    // Uninstalling a language comes with its own window; the command stays hidden until then,
-    // even while a language is installed (m_anyInstalled).
-    mnuUninstall->setVisible(false);
+    mnuUninstall->setVisible(m_anyInstalled);
 }
 
 void frmLanguages::showEvent(QShowEvent *event)
@@ -556,6 +555,7 @@ void frmLanguages::unpack(const QString &downloadedPackage)
     cmdContinue->setEnabled(true);
     cmbLanguage->setEnabled(true);
     m_anyInstalled = true;
+    mnuUninstall->setVisible(true);
     if (m_installingRow >= 0 && m_installingRow < m_installButtons.size()) {
         m_installButtons[m_installingRow] = nullptr;
         flx1->removeCellWidget(m_installingRow, 2);
@@ -630,6 +630,22 @@ bool frmLanguages::chooseRow(int row)
         return false;
     cmbLanguage->setCurrentIndex(index);
     return true;
+}
+
+void frmLanguages::openUninstall()
+{
+    QStringList pairs;
+    for (int i = 0; i < cmbLanguage->count(); ++i)
+        pairs << cmbLanguage->itemText(i);
+    auto *window = new frmUninstall(m_session, m_dialogs, pairs, this); // deleted on close
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    connect(window, &QDialog::finished, this, [this, window] {
+        // The list is read again: the language's row offers Install again, with its size.
+        if (!window->uninstalledPair().isEmpty())
+            fillList();
+    });
+    window->show();
 }
 
 void frmLanguages::loadTest()

@@ -75,6 +75,7 @@ private:
     // Selects the language of grid row `row` in the language box; an uninstalled row gives its
     // Install button the focus instead. True when a language was selected.
     bool chooseRow(int row);
+    void openUninstall();
     void loadTest();
     void exitManager();
     void list(const QString &line);

@@ -7,10 +7,13 @@
 #include "core/dbf/Table.h"
 #include "core/session/InstallationFixture.h"
 #include "core/session/StartUp.h"
+#include "core/util/EnvOverride.h"
 #include "languages/LoopbackServer.h"
 #include "languages/PackageFixture.h"
 #include "languages/frmLanguages.h"
+#include "languages/frmUninstall.h"
 #include "support/TestFiles.h"
+#include "words/CategoryLayout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +23,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -279,7 +285,7 @@ TEST(LanguageManagerTest, DownloadInstallAndLoadAndBackThroughTheMainWindow)
     ASSERT_TRUE(program.manager());
     EXPECT_TRUE(program.manager()->isVisible());
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_FALSE(program.manager()->findChild<QAction *>("mnuUninstall")->isVisible());
+    EXPECT_TRUE(program.manager()->findChild<QAction *>("mnuUninstall")->isVisible());
 
     ASSERT_TRUE(program.install("German"));
     EXPECT_EQ(program.server.requests, QStringList { "/Full/english/Germaninstall.zip" });
@@ -529,4 +535,184 @@ TEST(LanguageManagerTest, ADesktopProxyIsPointedOut)
     ASSERT_TRUE(program.installButton("German"));
     program.installButton("German")->click();
     EXPECT_FALSE(notice->isVisible());
+}
+
+namespace {
+
+// The old paths of everything in the desktop's trash under `trash`, from its .trashinfo files.
+QStringList trashedPaths(const QString &trash)
+{
+    QStringList paths;
+    QDirIterator info(trash + "/info", { "*.trashinfo" }, QDir::Files);
+    while (info.hasNext()) {
+        QSettings file(info.next(), QSettings::IniFormat);
+        paths << QUrl::fromPercentEncoding(file.value("Trash Info/Path").toString().toUtf8());
+    }
+    paths.sort();
+    return paths;
+}
+
+QString bankedOfFirstWord(const QString &table)
+{
+    dbf::Table food(table, dbf::OpenMode::ReadOnly, Key);
+    return food.first() ? food.field(CategoryLayout::Banked).text().trimmed() : QString();
+}
+
+// Loads the combo's current pair and comes back to the manager through the main window.
+void loadAndReturn(Program &program)
+{
+    program.control<QPushButton>("cmdContinue")->click();
+    FrmMenu *menu = program.windows.mainWindow();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible() && menu->laidOut(); }));
+}
+
+void backToManager(Program &program)
+{
+    program.windows.mainWindow()->findChild<QAction *>("mnuLanguageManager")->trigger();
+    ASSERT_TRUE(program.manager()->isVisible());
+}
+
+// Opens Uninstall Language from the manager's menu.
+frmUninstall *openUninstall(Program &program)
+{
+    auto *command = program.manager()->findChild<QAction *>("mnuUninstall");
+    EXPECT_TRUE(command->isVisible());
+    command->trigger();
+    auto *window = program.manager()->findChild<frmUninstall *>();
+    EXPECT_TRUE(window && window->isVisible());
+    return window;
+}
+
+template<typename T> T *child(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QLatin1String(name));
+    EXPECT_TRUE(widget) << name;
+    return widget;
+}
+
+} // namespace
+
+TEST(UninstallLanguageTest, KeepingDataThenInstallingAgainFindsTheLearnersProgress)
+{
+    Program program;
+    EnvOverride trash("XDG_DATA_HOME", QFile::encodeName(program.installation.root() + "/share"));
+    ASSERT_TRUE(program.run());
+    ASSERT_TRUE(program.install("German"));
+    loadAndReturn(program);
+    ASSERT_EQ(program.session.learningLanguage, "German");
+    const QString data = program.session.userDataFolder;
+    {
+        dbf::Table food(data + "/food.dbf", dbf::OpenMode::ReadWrite, Key);
+        ASSERT_TRUE(food.first());
+        food.field(CategoryLayout::Banked).assign(CategoryLayout::Yes);
+    }
+    backToManager(program);
+
+    frmUninstall *window = openUninstall(program);
+    ASSERT_TRUE(window);
+    auto *combo = child<QComboBox>(window, "cmbLanguages");
+    EXPECT_EQ(items(combo),
+              (QStringList { "Select Language", "English-German", "English-Spanish" }));
+    auto *uninstall = child<QPushButton>(window, "cmdUninstall");
+    EXPECT_FALSE(uninstall->isEnabled());
+    EXPECT_FALSE(child<QWidget>(window, "UniFrame1")->isEnabled());
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(uninstall->text(), "Uninstall English-German");
+    EXPECT_TRUE(child<QWidget>(window, "UniFrame1")->isEnabled());
+    child<QRadioButton>(window, "optData_1")->click();
+    program.dialogs.shown.clear();
+    program.dialogs.boxAnswers.enqueue(DialogResult::Yes);
+    uninstall->click();
+
+    EXPECT_EQ(program.dialogs.texts(),
+              (QStringList { "Are you sure you want to Uninstall English-German",
+                             "English-German removed successfully" }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.manager()->findChild<frmUninstall *>(); }));
+    const QString root = program.installation.root();
+    EXPECT_FALSE(program.record("German").installed);
+    EXPECT_FALSE(QFileInfo::exists(program.installation.programFolder() + "/German"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/audio/German"));
+    EXPECT_EQ(
+        trashedPaths(root + "/share/Trash"),
+        (QStringList { program.installation.programFolder() + "/German", root + "/audio/German" }));
+    EXPECT_EQ(bankedOfFirstWord(data + "/food.dbf"), "Yes");
+    // The language in use is unloaded; the manager offers German for installing again.
+    EXPECT_EQ(program.session.learningLanguage, QString());
+    EXPECT_EQ(items(program.control<QComboBox>("cmbLanguage")), QStringList { "English-Spanish" });
+    auto *grid = program.control<QTableWidget>("flx1");
+    const int row = program.row("German");
+    EXPECT_FALSE(grid->item(row, 2)->data(Qt::UserRole).toBool());
+    EXPECT_EQ(grid->item(row, 3)->text(), "2 MB");
+    ASSERT_TRUE(program.installButton("German"));
+    EXPECT_TRUE(program.installButton("German")->isEnabled());
+
+    // Reopened, the manager still lists German as not installed.
+    program.windows.closeLanguageManager(program.session);
+    program.session.openedFrom = "menu";
+    program.windows.showLanguageManager(program.session);
+    ASSERT_TRUE(program.installButton("German"));
+    EXPECT_EQ(items(program.control<QComboBox>("cmbLanguage")), QStringList { "English-Spanish" });
+
+    // Installed again from the kept package, without a download: the progress is still there.
+    program.server.requests.clear();
+    program.installButton("German")->click();
+    EXPECT_EQ(program.control<QPushButton>("cmdDownload")->text(), "Continue Installation");
+    ASSERT_TRUE(program.install("German"));
+    EXPECT_TRUE(program.server.requests.isEmpty());
+    loadAndReturn(program);
+    EXPECT_EQ(program.session.userDataFolder, data);
+    EXPECT_EQ(bankedOfFirstWord(data + "/food.dbf"), "Yes");
+    EXPECT_FALSE(program.windows.endRequested());
+}
+
+TEST(UninstallLanguageTest, DeletingTheLastLanguageWithItsDataEmptiesTheList)
+{
+    Program program;
+    EnvOverride trash("XDG_DATA_HOME", QFile::encodeName(program.installation.root() + "/share"));
+    program.session.saveSetting("Learner\\General\\language", "DefaultLanguage", "Spanish");
+    ASSERT_TRUE(program.run());
+    loadAndReturn(program);
+    const QString data = program.session.userDataFolder;
+    ASSERT_TRUE(QFileInfo::exists(data + "/food.dbf"));
+    backToManager(program);
+
+    frmUninstall *window = openUninstall(program);
+    ASSERT_TRUE(window);
+    auto *combo = child<QComboBox>(window, "cmbLanguages");
+    auto *uninstall = child<QPushButton>(window, "cmdUninstall");
+    program.dialogs.shown.clear();
+    combo->setCurrentIndex(1);
+    combo->setCurrentIndex(0); // "Select Language" again
+    EXPECT_FALSE(uninstall->isEnabled());
+    EXPECT_EQ(uninstall->text(), "Uninstall");
+    combo->setCurrentIndex(1);
+    uninstall->click(); // no data option chosen
+    EXPECT_EQ(program.dialogs.texts(),
+              (QStringList { "Please select the language you want to remove",
+                             "Select an option whether to delete user data or not" }));
+    EXPECT_TRUE(QFileInfo::exists(program.installation.programFolder() + "/Spanish"));
+
+    // Answering No leaves everything as it was.
+    child<QRadioButton>(window, "optData_2")->click();
+    program.dialogs.boxAnswers.enqueue(DialogResult::No);
+    uninstall->click();
+    EXPECT_TRUE(program.record("Spanish").installed);
+    EXPECT_TRUE(QFileInfo::exists(data + "/food.dbf"));
+
+    program.dialogs.shown.clear();
+    program.dialogs.boxAnswers.enqueue(DialogResult::Yes);
+    uninstall->click();
+    EXPECT_EQ(program.dialogs.texts().value(1), "English-Spanish removed successfully");
+    EXPECT_FALSE(QFileInfo::exists(data));
+    EXPECT_TRUE(trashedPaths(program.installation.root() + "/share/Trash").contains(data));
+    EXPECT_FALSE(program.record("Spanish").installed);
+    // No language left: nothing to load, nothing to uninstall.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.manager()->findChild<frmUninstall *>(); }));
+    EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->count(), 0);
+    EXPECT_FALSE(program.control<QComboBox>("cmbLanguage")->isEnabled());
+    EXPECT_FALSE(program.control<QPushButton>("cmdContinue")->isEnabled());
+    EXPECT_FALSE(program.control<QCheckBox>("chkDefault")->isEnabled());
+    EXPECT_FALSE(program.manager()->findChild<QAction *>("mnuUninstall")->isVisible());
+    EXPECT_TRUE(program.installButton("Spanish"));
 }

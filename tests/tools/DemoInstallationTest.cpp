@@ -12,6 +12,7 @@
 #include "core/session/StartUpWindows.h"
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
+#include "core/util/ShellFiles.h"
 #include "core/util/ZipArchive.h"
 #include "words/CategoryLayout.h"
 
@@ -425,6 +426,66 @@ TEST_F(DemoInstallationTest, GermanPackageHoldsTheModuleForTheLanguageManager)
         }
     }
     EXPECT_GT(shared, 0);
+}
+
+// The installed languages can be downloaded again, with the same members as any package.
+TEST_F(DemoInstallationTest, InstalledLanguagesHaveAPackageToo)
+{
+    const L::Category &category = built();
+    for (const QString &language : Installed) {
+        SCOPED_TRACE(language.toStdString());
+        const QString unpacked = m_demo.scratch(QStringLiteral("unpacked-") + language);
+        ZipArchive outer;
+        ASSERT_TRUE(outer.openForReading(
+            m_demo.path(QStringLiteral("vendor/Full/english/%1install.zip").arg(language))));
+        ASSERT_TRUE(outer.extractAll(unpacked)) << outer.errorString().toStdString();
+        ZipArchive module;
+        ASSERT_TRUE(
+            module.openForReading(unpacked + QLatin1Char('/') + language + QStringLiteral(".zip")));
+        QStringList members = module.entryNames();
+        members.sort();
+        EXPECT_EQ(members,
+                  QStringList({ QStringLiteral("ads.zip"), QStringLiteral("db.zip"),
+                                category.tag + QStringLiteral(".zip") }));
+        ASSERT_TRUE(module.extract(category.tag + QStringLiteral(".zip"), unpacked));
+        ZipArchive audio;
+        ASSERT_TRUE(audio.openForReading(unpacked + QLatin1Char('/') + category.tag
+                                         + QStringLiteral(".zip")));
+        QStringList sounds = audio.entryNames();
+        QStringList installed
+            = QDir(m_demo.path(QStringLiteral("audio/%1/%2").arg(language, category.tag)))
+                  .entryList(QDir::Files);
+        sounds.sort();
+        installed.sort();
+        EXPECT_EQ(sounds, installed);
+        EXPECT_FALSE(sounds.isEmpty());
+    }
+}
+
+// --fresh turns a built installation into a new one for the first-run installation.
+TEST_F(DemoInstallationTest, FreshCopyIsNotInstalledAndHasNoUser)
+{
+    const QString copies = m_demo.scratch(QStringLiteral("fresh"));
+    ASSERT_TRUE(FileUtils::shellCopy(m_demo.root(), copies));
+    const QString fresh = copies + QStringLiteral("/demo");
+    TestFiles::write(fresh + QStringLiteral("/machine.ini"), "[Software\\GlossarionML Full]\n");
+    ASSERT_EQ(m_demo.run(fresh, { QStringLiteral("--fresh") }), 0) << m_demo.output().toStdString();
+    const SystemRecord record(fresh + QStringLiteral("/English/ads/ada.dbf"), DemoBuild::key());
+    EXPECT_EQ(record.readNumber(SystemRecord::Installed), 0);
+    EXPECT_EQ(record.readText(SystemRecord::UserName), QString());
+    EXPECT_EQ(record.readText(SystemRecord::ArchivePassword), password());
+    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("/machine.ini")));
+    EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/English/Spanish/db/") + built().fileName()));
+    // The built installation itself is untouched.
+    EXPECT_EQ(SystemRecord(ads(QStringLiteral("ada.dbf")), DemoBuild::key())
+                  .readNumber(SystemRecord::Installed),
+              1);
+
+    // Only a folder that a build made is changed.
+    const QString other = m_demo.scratch(QStringLiteral("other"));
+    TestFiles::write(other + QStringLiteral("/English/ads/ada.dbf"), "not a table");
+    EXPECT_EQ(m_demo.run(other, { QStringLiteral("--fresh") }), 1);
+    EXPECT_EQ(TestFiles::read(other + QStringLiteral("/English/ads/ada.dbf")), "not a table");
 }
 
 TEST_F(DemoInstallationTest, RebuildReplacesOnlyItsOwnInstallation)

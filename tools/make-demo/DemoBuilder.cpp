@@ -1,7 +1,9 @@
 #include "make-demo/DemoBuilder.h"
 
 #include "controls/IniFile.h"
+#include "core/SystemRecord.h"
 #include "core/dbf/DatabaseKey.h"
+#include "core/dbf/DbfError.h"
 #include "core/session/LanguageNames.h"
 #include "make-demo/AudioRecipes.h"
 #include "make-demo/BuildError.h"
@@ -267,11 +269,16 @@ void DemoBuilder::writeInstallFolder()
 
 void DemoBuilder::writePackages()
 {
+    // Installed languages have a package too, so that they can be installed again after they
+    // were uninstalled.
     const QString vendor = m_stage + QStringLiteral("/vendor/Full/english/");
-    for (const QString &language : std::as_const(m_packaged)) {
+    for (const QString &language : m_installed + m_packaged) {
         makeFolder(vendor);
         const QString package = vendor + LanguagePackage::fileName(language);
-        LanguagePackage::write(package, language, modulePath(language));
+        LanguagePackage::write(package, language, modulePath(language),
+                               m_installed.contains(language)
+                                   ? m_stage + QStringLiteral("/audio/") + language
+                                   : QString());
         // The language manager shows what a download takes, in whole megabytes.
         const qint64 megabytes = (QFileInfo(package).size() + (1 << 20) - 1) >> 20;
         const QString sizes = programFolder() + QStringLiteral("/install/sizes.txt");
@@ -306,4 +313,26 @@ void DemoBuilder::moveIntoPlace()
         throw BuildError(QStringLiteral("cannot move the new installation to %1").arg(m_root));
     }
     QDir(old).removeRecursively();
+}
+
+void DemoBuilder::makeFresh(const QString &root)
+{
+    if (!QFileInfo::exists(root + QLatin1Char('/') + Marker))
+        throw BuildError(QStringLiteral("%1 is no installation made by make-demo").arg(root));
+    const QString program = root + QLatin1Char('/') + Primary;
+    try {
+        const SystemRecord record(program + QStringLiteral("/ads/ada.dbf"), databaseKey());
+        record.writeNumber(SystemRecord::Installed, 0);
+        record.writeText(SystemRecord::UserName, QString());
+        record.writeText(SystemRecord::UserNameCopy, QString());
+        record.writeText(SystemRecord::Email, QString());
+    } catch (const dbf::Error &e) {
+        throw BuildError(e.message());
+    }
+    for (const QString &file :
+         { root + QStringLiteral("/machine.ini"), program + QStringLiteral("/unin.ini"),
+           program + QStringLiteral("/install/install.log") }) {
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw BuildError(QStringLiteral("cannot remove %1").arg(file));
+    }
 }

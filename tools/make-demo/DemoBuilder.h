@@ -19,9 +19,9 @@ struct DemoOptions
 
 // Builds the demo installation: the English program folder with its system tables, the
 // installed language modules with their word tables, stock audio, feedback sounds, pause clips,
-// picture archives, the help page, sizes.txt and a downloadable package of each language that is
-// listed but not installed. The installation is built beside the root and moved into place when
-// complete; an existing root is replaced only when an earlier build made it.
+// picture archives, the help page, sizes.txt and a downloadable package of each language. The
+// installation is built beside the root and moved into place when complete; an existing root is
+// replaced only when an earlier build made it.
 class DemoBuilder
 {
 public:
@@ -34,6 +34,11 @@ public:
 
     // Throws BuildError.
     void build();
+
+    // Turns an installation this builder made in `root` into a new one, as a learner finds it on
+    // the first start: not installed, no user, no machine values, no install log. Throws
+    // BuildError.
+    static void makeFresh(const QString &root);
 
 private:
     QString programFolder() const;

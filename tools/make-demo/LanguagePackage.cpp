@@ -41,7 +41,8 @@ QString fileName(const QString &language)
     return language + QStringLiteral("install.zip");
 }
 
-void write(const QString &packagePath, const QString &language, const QString &moduleFolder)
+void write(const QString &packagePath, const QString &language, const QString &moduleFolder,
+           const QString &audioFolder)
 {
     const QDir module(moduleFolder);
     QTemporaryDir work(QFileInfo(packagePath).absolutePath() + QStringLiteral("/.package-XXXXXX"));
@@ -54,7 +55,8 @@ void write(const QString &packagePath, const QString &language, const QString &m
         zipFolder(archive, module.filePath(part));
         members << archive;
     }
-    const QDir audio(module.filePath(QStringLiteral("audio")));
+    const QDir audio(audioFolder.isEmpty() ? module.filePath(QStringLiteral("audio"))
+                                           : audioFolder);
     for (const QString &tag : audio.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString archive = work.filePath(tag + QStringLiteral(".zip"));
         zipFolder(archive, audio.filePath(tag));

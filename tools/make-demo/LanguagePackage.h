@@ -11,7 +11,9 @@ namespace LanguagePackage {
 QString fileName(const QString &language);
 
 // Writes the package of `language` to `packagePath` from a module laid out in `moduleFolder` as
-// ads/, db/ and audio/<tag>/. Throws BuildError.
-void write(const QString &packagePath, const QString &language, const QString &moduleFolder);
+// ads/, db/ and audio/<tag>/, or with its audio/<tag>/ folders in `audioFolder` when that is
+// given (an installed language's stock audio). Throws BuildError.
+void write(const QString &packagePath, const QString &language, const QString &moduleFolder,
+           const QString &audioFolder = QString());
 
 } // namespace LanguagePackage

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Builds a complete Glossarion installation under <root>: the English program folder "
         "with its system tables, the installed language modules, stock audio, sounds, pictures, "
-        "the help page and the packages of the languages that are listed but not installed."));
+        "the help page and a package of every language for the language manager."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("root"),
                                  QStringLiteral("Folder of the installation (replaced when an "
@@ -40,7 +40,11 @@ int main(int argc, char *argv[])
         QStringLiteral("jobs"),
         QStringLiteral("Audio programs run at a time, 1 to 8 (default %1).").arg(defaultJobs),
         QStringLiteral("n"), QString::number(defaultJobs));
-    parser.addOptions({ dataOption, cacheOption, onlyOption, jobsOption });
+    const QCommandLineOption freshOption(
+        QStringLiteral("fresh"),
+        QStringLiteral("Build nothing: turn the installation an earlier build made in <root> into "
+                       "a new one (not installed, no user), for the first-run installation."));
+    parser.addOptions({ dataOption, cacheOption, onlyOption, jobsOption, freshOption });
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -51,6 +55,18 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    QTextStream log(stdout);
+    if (parser.isSet(freshOption)) {
+        try {
+            DemoBuilder::makeFresh(positional.first());
+        } catch (const BuildError &e) {
+            std::fprintf(stderr, "make-demo: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+        log << "Fresh installation in " << positional.first() << Qt::endl;
+        return 0;
+    }
+
     DemoOptions options;
     options.root = positional.first();
     options.dataFolder = parser.value(dataOption);
@@ -58,7 +74,6 @@ int main(int argc, char *argv[])
     options.onlyCategories = parser.values(onlyOption);
     options.parallelJobs = jobs;
 
-    QTextStream log(stdout);
     try {
         DemoBuilder builder(options, log);
         builder.build();

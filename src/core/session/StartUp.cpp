@@ -163,11 +163,20 @@ void StartUp::computeScriptFlags()
 
 QString StartUp::userDataRoot() const
 {
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString root = userDataRootOf(m_session.userName);
+    if (!root.isEmpty())
+        return root;
+    m_dialogs.messageBox(QStringLiteral("Glossarion"), QStringLiteral("Unknown error"),
+                         MessageIcon::Critical);
+    return QStringLiteral("/Glossarion Data/") + m_session.userName;
+}
+
+QString StartUp::userDataRootOf(const QString &userName)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
-        m_dialogs.messageBox(QStringLiteral("Glossarion"), QStringLiteral("Unknown error"),
-                             MessageIcon::Critical);
-    return documents + QStringLiteral("/Glossarion Data/") + m_session.userName;
+        return QString();
+    return documents + QStringLiteral("/Glossarion Data/") + userName;
 }
 
 bool StartUp::loadLanguage(const QString &chosen, bool makeDefault)

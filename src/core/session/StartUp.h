@@ -23,6 +23,8 @@ public:
 
     // The learner's data root: the Documents folder + "/Glossarion Data/" + the user name.
     QString userDataRoot() const;
+    // The same for a user, without a message: "" when the Documents folder cannot be located.
+    static QString userDataRootOf(const QString &userName);
     // Reads the interface texts of the primary language into the session; false (after a
     // message) when adg.dbf cannot be read. Texts already read from the same, unchanged file
     // are kept.

@@ -13,20 +13,42 @@ namespace FileUtils {
 namespace {
 
 // The desktop's trash lives in the shared data folder, which a fresh account may not have yet;
-// without it every deletion would be final.
-void prepareTrash()
+// without it every deletion would be final. False when the trash cannot be made there: Qt then
+// moves the entry into a "files" folder below the current folder instead of failing.
+bool prepareTrash()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!data.isEmpty())
-        QDir().mkpath(data);
+    if (data.isEmpty())
+        return false;
+    const QString files = data + QStringLiteral("/Trash/files");
+    const QString info = data + QStringLiteral("/Trash/info");
+    QDir().mkpath(files);
+    QDir().mkpath(info);
+    return QFileInfo(files).isDir() && QFileInfo(files).isWritable() && QFileInfo(info).isDir()
+        && QFileInfo(info).isWritable();
 }
 
-bool deleteEntry(const QFileInfo &entry)
+bool moveToTrash(const QString &path)
+{
+    if (!prepareTrash())
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (QFileInfo(inTrash).isAbsolute())
+        return true;
+    // Not in a trash after all: put it back.
+    QFile::rename(inTrash, path);
+    return false;
+}
+
+bool deleteEntry(const QFileInfo &entry, bool trashOnly)
 {
     const QString path = entry.absoluteFilePath();
-    prepareTrash();
-    if (QFile::moveToTrash(path))
+    if (moveToTrash(path))
         return true;
+    if (trashOnly)
+        return false;
     if (entry.isSymLink() || !entry.isDir())
         return QFile::remove(path);
     // removeRecursively() deletes the links inside the folder, not what they point to.
@@ -69,20 +91,34 @@ bool copyEntry(const QFileInfo &entry, const QString &destinationFolder)
 
 } // namespace
 
-bool shellDelete(const QString &path)
+namespace {
+
+bool deletePath(const QString &path, bool trashOnly)
 {
     if (isRootOrEmpty(path))
         return false;
     if (Wildcards::hasWildcards(path)) {
         bool ok = true;
         for (const QFileInfo &entry : Wildcards::matchingEntries(path, false, true))
-            ok = deleteEntry(entry) && ok;
+            ok = deleteEntry(entry, trashOnly) && ok;
         return ok;
     }
     const QFileInfo entry(path);
     if (!entry.exists() && !entry.isSymLink())
         return true;
-    return deleteEntry(entry);
+    return deleteEntry(entry, trashOnly);
+}
+
+} // namespace
+
+bool shellDelete(const QString &path)
+{
+    return deletePath(path, false);
+}
+
+bool moveToTrashOnly(const QString &path)
+{
+    return deletePath(path, true);
 }
 
 bool shellCopy(const QString &sourcePattern, const QString &destinationFolder)

@@ -11,6 +11,10 @@ namespace FileUtils {
 // folder is refused. True when nothing that was to be deleted is left.
 bool shellDelete(const QString &path);
 
+// As shellDelete, but only ever into the trash: what the trash cannot take stays where it is.
+// True when nothing that was to be deleted is left.
+bool moveToTrashOnly(const QString &path);
+
 // Copies what `sourcePattern` names into `destinationFolder`, creating the folder when missing
 // and replacing files of the same names. The pattern is a file, a folder (copied with everything
 // in it) or a folder + "/*.*" (every file and folder in it). True when everything was copied;

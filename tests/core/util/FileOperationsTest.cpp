@@ -178,6 +178,24 @@ TEST_F(ShellDeleteTest, WithoutAUsableTrashTheFileIsRemoved)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+TEST_F(ShellDeleteTest, TrashOnlyLeavesWhatTheTrashCannotTake)
+{
+    const QString kept = m_dir.file(QStringLiteral("data/kept"));
+    TestFiles::write(kept + QStringLiteral("/food.dbf"), "food");
+    const QString trashed = m_dir.file(QStringLiteral("data/trashed"));
+    TestFiles::write(trashed + QStringLiteral("/food.dbf"), "food");
+    EXPECT_TRUE(FileUtils::moveToTrashOnly(trashed));
+    EXPECT_FALSE(QFileInfo::exists(trashed));
+    EXPECT_TRUE(QFileInfo::exists(this->trashed() + QStringLiteral("/trashed/food.dbf")));
+
+    TestFiles::write(m_dir.file(QStringLiteral("blocker")), "no trash");
+    EnvOverride data("XDG_DATA_HOME",
+                     QFile::encodeName(m_dir.file(QStringLiteral("blocker/share"))));
+    EXPECT_FALSE(FileUtils::moveToTrashOnly(kept));
+    EXPECT_EQ(TestFiles::read(kept + QStringLiteral("/food.dbf"), "<missing>"), QByteArray("food"));
+    EXPECT_FALSE(FileUtils::moveToTrashOnly(QString()));
+}
+
 TEST_F(ShellDeleteTest, RemovingALinkNeverTouchesWhatItPointsTo)
 {
     TestFiles::write(m_dir.file(QStringLiteral("blocker")), "no trash");

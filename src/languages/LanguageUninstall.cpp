@@ -1,0 +1,139 @@
+#include "languages/LanguageUninstall.h"
+
+#include "core/LanguageList.h"
+#include "core/dbf/DbfError.h"
+#include "core/session/LanguageNames.h"
+#include "core/session/Session.h"
+#include "core/session/StartUp.h"
+#include "core/settings/Register.h"
+#include "core/util/CaseBlindPath.h"
+#include "core/util/ShellFiles.h"
+#include "languages/LanguagePackages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString English = QStringLiteral("English");
+
+// `name` as a folder directly inside `root`, found without regard to letter case; "" when either
+// is empty or the name is not a plain folder name (a separator, "." or ".." would leave the root
+// or name the root itself).
+QString directlyBelow(const QString &root, const QString &name)
+{
+    if (root.isEmpty() || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')))
+        return QString();
+    const QString path = CaseBlindPath::resolve(root, name);
+    const QFileInfo entry(path);
+    if (QDir::cleanPath(entry.absolutePath()) != QDir::cleanPath(QFileInfo(root).absoluteFilePath())
+        || entry.fileName().isEmpty())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+LanguageUninstall::LanguageUninstall(Session &session)
+    : m_session(session)
+{ }
+
+QString LanguageUninstall::languageOfPair(const QString &pair)
+{
+    QString language = pair;
+    language.remove(QLatin1Char('-') + English).remove(English + QLatin1Char('-'));
+    language = language.trimmed();
+    if (language.isEmpty() || language.contains(QLatin1Char('-')))
+        return QString();
+    return LanguageNames::folderName(language);
+}
+
+QString LanguageUninstall::adlaPath() const
+{
+    return CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("ads/adla.dbf"));
+}
+
+QString LanguageUninstall::dataFolder(const QString &language) const
+{
+    // Without a user there is no data of theirs; the bare data root holds every user's folder.
+    if (m_session.userName.trimmed().isEmpty())
+        return QString();
+    return directlyBelow(StartUp::userDataRootOf(m_session.userName), language);
+}
+
+QStringList LanguageUninstall::folders(const QString &language, bool deleteData) const
+{
+    QStringList paths;
+    const QString data = deleteData ? dataFolder(language) : QString();
+    const QString module = directlyBelow(m_session.programFolder, language);
+    const QString audioRoot = m_session.programParent.isEmpty()
+        ? QString()
+        : CaseBlindPath::resolve(m_session.programParent, QStringLiteral("audio"));
+    const QString audio = directlyBelow(audioRoot, language);
+    for (const QString &path : { data, module, audio })
+        if (!path.isEmpty())
+            paths << path;
+    return paths;
+}
+
+LanguageUninstall::Result LanguageUninstall::uninstall(const QString &pair, bool deleteData)
+{
+    Session &s = m_session;
+    Result result;
+    result.language = languageOfPair(pair);
+    if (result.language.isEmpty()
+        || result.language.compare(s.primaryLanguage, Qt::CaseInsensitive) == 0) {
+        result.status = Status::NoLanguage;
+        return result;
+    }
+
+    // Only a language the list knows as installed is taken out.
+    bool installed = false;
+    try {
+        for (const LanguageEntry &entry : LanguageList::read(adlaPath(), s.databaseKey))
+            if (entry.folderName.compare(result.language, Qt::CaseInsensitive) == 0) {
+                installed = entry.installed;
+                break;
+            }
+    } catch (const dbf::Error &) {
+        result.status = Status::ListMissing;
+        return result;
+    }
+    if (!installed) {
+        result.status = Status::NotInstalled;
+        return result;
+    }
+
+    // Not installed any more before anything is deleted; the machine value would otherwise mark
+    // the language installed again when the manager next lists it.
+    if (!LanguageRecords::markUninstalled(adlaPath(), s.databaseKey, result.language)) {
+        result.status = Status::ListMissing;
+        return result;
+    }
+    if (s.machine)
+        s.machine->remove(s.machineKey + QLatin1Char('\\') + s.primaryLanguage + QLatin1Char('\\')
+                          + result.language);
+    if (s.learningLanguage.compare(result.language, Qt::CaseInsensitive) == 0) {
+        s.learningLanguage.clear();
+        s.learningLanguageTitle.clear();
+        s.userDataFolder.clear();
+    }
+
+    const QString data = deleteData ? dataFolder(result.language) : QString();
+    const QStringList paths = folders(result.language, deleteData);
+    for (int i = 0; i < paths.size(); ++i) {
+        if (onProgress)
+            onProgress(i, int(paths.size()));
+        // The learner's own data only ever goes to the trash, where it can be fetched back.
+        const bool gone = paths[i] == data ? FileUtils::moveToTrashOnly(paths[i])
+                                           : FileUtils::shellDelete(paths[i]);
+        if (!gone)
+            result.leftBehind << paths[i];
+    }
+    if (onProgress)
+        onProgress(int(paths.size()), int(paths.size()));
+    result.status = Status::Removed;
+    return result;
+}

@@ -1,0 +1,258 @@
+// Taking a language out of an installation: real adla.dbf, machine.ini, folders and the desktop's
+// trash under XDG_DATA_HOME in the test's own folder.
+#include "languages/LanguageUninstall.h"
+
+#include "core/LanguageList.h"
+#include "core/dbf/Table.h"
+#include "core/session/InstallationFixture.h"
+#include "core/session/Session.h"
+#include "core/util/EnvOverride.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string joined(const QStringList &texts)
+{
+    return texts.join(QStringLiteral("\n")).toStdString();
+}
+
+const dbf::DatabaseKey Key = dbf::DatabaseKey::fromText(dbf::DatabaseKey::defaultText());
+
+// English with Spanish, French and Portuguese (Brazilian) installed and German listed only; each
+// installed language has its module, stock audio (in a lower-case folder for Spanish), a kept
+// package and the learner's data.
+struct Installed
+{
+    Installed()
+    {
+        installation.prepare(session);
+        session.programFolder = installation.programFolder();
+        session.programParent = installation.root();
+        session.primaryLanguage = "English";
+        session.userName = "Learner";
+        {
+            dbf::Table adla
+                = dbf::Table::create(program() + "/ads/adla.dbf", LanguageList::layout(), Key);
+            for (const auto &[language, installed] :
+                 { std::pair { "English", 1 }, std::pair { "Spanish", 1 },
+                   std::pair { "French", 1 }, std::pair { "German", 0 },
+                   std::pair { "Portugueseb", 1 } }) {
+                adla.appendStart();
+                adla.field(1).assign(QLatin1String(language));
+                adla.field(6).assignNumber(installed);
+                adla.append();
+            }
+        }
+        for (const char *language : { "Spanish", "French", "German", "Portugueseb" }) {
+            const QString l = QLatin1String(language);
+            TestFiles::write(program() + "/" + l + "/db/food.dbf", "master " + l.toUtf8());
+            TestFiles::write(audio(l) + "/food/f1.mp3", "mp3");
+            TestFiles::write(data(l) + "/food.dbf", "banked words of " + l.toUtf8());
+            TestFiles::write(program() + "/install/Full/" + l + ".zip", "kept package");
+            session.saveMachineValue("English\\" + l, "1");
+        }
+        // Stock audio folders are found whatever their letter case.
+        QDir().rename(audio("Spanish"), installation.root() + "/audio/spanish");
+    }
+
+    QString program() const { return installation.programFolder(); }
+    QString audio(const QString &language) const
+    {
+        return installation.root() + "/audio/" + language;
+    }
+    QString data(const QString &language) const
+    {
+        return installation.documents() + "/Glossarion Data/Learner/" + language;
+    }
+    QString trash() const { return installation.root() + "/share/Trash"; }
+    bool installed(const QString &language) const
+    {
+        for (const LanguageEntry &entry : LanguageList::read(program() + "/ads/adla.dbf", Key))
+            if (entry.folderName == language)
+                return entry.installed;
+        return false;
+    }
+    // The old paths of everything in the trash, from its .trashinfo files.
+    QStringList trashedPaths() const
+    {
+        QStringList paths;
+        QDirIterator info(trash() + "/info", { "*.trashinfo" }, QDir::Files);
+        while (info.hasNext()) {
+            QSettings file(info.next(), QSettings::IniFormat);
+            paths << QUrl::fromPercentEncoding(file.value("Trash Info/Path").toString().toUtf8());
+        }
+        paths.sort();
+        return paths;
+    }
+    // Every file below the root, except the trash and settings.
+    QStringList files() const
+    {
+        QStringList found;
+        QDirIterator it(installation.root(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains("/share/") && !path.contains("/.config/")
+                && !path.endsWith("machine.ini"))
+                found << path;
+        }
+        found.sort();
+        return found;
+    }
+
+    Installation installation;
+    EnvOverride trashHome { "XDG_DATA_HOME", QFile::encodeName(installation.root() + "/share") };
+    Session session;
+};
+
+} // namespace
+
+TEST(LanguageUninstallTest, PairsNameTheirLanguageInFolderForm)
+{
+    for (const auto &[pair, language] :
+         { std::pair { "English-Spanish", "Spanish" },
+           std::pair { "Chinese (Simplified)-English", "Chineses" },
+           std::pair { "English-Chinese (traditional)", "Chineset" },
+           std::pair { "English-Portuguese (Brazilian)", "Portugueseb" },
+           std::pair { "French", "French" }, std::pair { "English-English", "English" },
+           std::pair { "", "" }, std::pair { "English-", "" }, std::pair { "-", "" } })
+        EXPECT_EQ(LanguageUninstall::languageOfPair(QLatin1String(pair)), QLatin1String(language))
+            << pair;
+}
+
+TEST(LanguageUninstallTest, KeepingDataMovesModuleAndAudioToTheTrash)
+{
+    Installed in;
+    LanguageUninstall uninstall(in.session);
+    QList<std::pair<int, int>> progress;
+    uninstall.onProgress = [&](int done, int total) { progress.append({ done, total }); };
+
+    const LanguageUninstall::Result result = uninstall.uninstall("English-Spanish", false);
+
+    EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
+    EXPECT_EQ(result.language, "Spanish");
+    EXPECT_TRUE(result.leftBehind.isEmpty()) << result.leftBehind.join(", ").toStdString();
+    EXPECT_FALSE(in.installed("Spanish"));
+    EXPECT_TRUE(in.installed("French"));
+    EXPECT_EQ(in.session.machineValue("English\\Spanish"), QString());
+    EXPECT_EQ(in.session.machineValue("English\\French"), "1");
+    EXPECT_FALSE(QFileInfo::exists(in.program() + "/Spanish"));
+    EXPECT_FALSE(QFileInfo::exists(in.installation.root() + "/audio/spanish"));
+    EXPECT_EQ(joined(in.trashedPaths()),
+              joined({ in.program() + "/Spanish", in.installation.root() + "/audio/spanish" }));
+    EXPECT_EQ(TestFiles::read(in.trash() + "/files/Spanish/db/food.dbf"), "master Spanish");
+    // The learner's data and the kept package stay.
+    EXPECT_EQ(TestFiles::read(in.data("Spanish") + "/food.dbf"), "banked words of Spanish");
+    EXPECT_TRUE(QFileInfo::exists(in.program() + "/install/Full/Spanish.zip"));
+    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 0, 2 }, { 1, 2 }, { 2, 2 } }));
+}
+
+TEST(LanguageUninstallTest, DeletingDataMovesItToTheTrashToo)
+{
+    Installed in;
+    in.session.learningLanguage = "Portugueseb";
+    in.session.learningLanguageTitle = "Portuguese (Brazilian)";
+    in.session.userDataFolder = in.data("Portugueseb");
+    const LanguageUninstall::Result result
+        = LanguageUninstall(in.session).uninstall("English-Portuguese (Brazilian)", true);
+
+    EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
+    EXPECT_TRUE(result.leftBehind.isEmpty());
+    EXPECT_FALSE(in.installed("Portugueseb"));
+    EXPECT_EQ(joined(in.trashedPaths()),
+              joined({ in.program() + "/Portugueseb", in.installation.root() + "/audio/Portugueseb",
+                       in.data("Portugueseb") }));
+    EXPECT_FALSE(QFileInfo::exists(in.data("Portugueseb")));
+    EXPECT_TRUE(QFileInfo::exists(in.data("Spanish") + "/food.dbf"));
+    // The language in use is unloaded, so nothing writes into the removed folders.
+    EXPECT_EQ(in.session.learningLanguage, QString());
+    EXPECT_EQ(in.session.userDataFolder, QString());
+}
+
+TEST(LanguageUninstallTest, DataTheTrashCannotTakeStaysAndIsReported)
+{
+    Installed in;
+    // A file where the trash folder would be: the trash takes nothing.
+    TestFiles::write(in.installation.root() + "/blocker", "no trash");
+    EnvOverride blocked("XDG_DATA_HOME", QFile::encodeName(in.installation.root() + "/blocker/x"));
+    const LanguageUninstall::Result result
+        = LanguageUninstall(in.session).uninstall("English-French", true);
+
+    EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
+    EXPECT_EQ(joined(result.leftBehind), joined({ in.data("French") }));
+    EXPECT_EQ(TestFiles::read(in.data("French") + "/food.dbf"), "banked words of French");
+    // Module and stock audio are removed outright.
+    EXPECT_FALSE(QFileInfo::exists(in.program() + "/French"));
+    EXPECT_FALSE(QFileInfo::exists(in.audio("French")));
+    EXPECT_FALSE(in.installed("French"));
+}
+
+TEST(LanguageUninstallTest, NothingIsDeletedForAnythingButAnInstalledLearningLanguage)
+{
+    struct Case
+    {
+        const char *pair;
+        LanguageUninstall::Status status;
+        bool removeList = false;
+    };
+    for (const Case &c :
+         { Case { "", LanguageUninstall::Status::NoLanguage },
+           Case { "English-English", LanguageUninstall::Status::NoLanguage },
+           Case { "English-Klingon", LanguageUninstall::Status::NotInstalled },
+           Case { "English-German", LanguageUninstall::Status::NotInstalled },
+           Case { "English-../English", LanguageUninstall::Status::NotInstalled },
+           Case { "English-Spanish", LanguageUninstall::Status::ListMissing, true } }) {
+        SCOPED_TRACE(c.pair);
+        Installed in;
+        if (c.removeList)
+            QFile::remove(in.program() + "/ads/adla.dbf");
+        const QStringList before = in.files();
+        const LanguageUninstall::Result result
+            = LanguageUninstall(in.session).uninstall(QLatin1String(c.pair), true);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(joined(in.files()), joined(before));
+        EXPECT_TRUE(in.trashedPaths().isEmpty());
+        EXPECT_EQ(in.session.machineValue("English\\Spanish"), "1");
+        if (!c.removeList) {
+            EXPECT_TRUE(in.installed("Spanish"));
+        }
+    }
+}
+
+TEST(LanguageUninstallTest, EnglishIsALearningLanguageOfAnotherPrimaryLanguage)
+{
+    Installation installation("Spanish");
+    EnvOverride trashHome("XDG_DATA_HOME", QFile::encodeName(installation.root() + "/share"));
+    Session session;
+    installation.prepare(session);
+    session.programFolder = installation.programFolder();
+    session.programParent = installation.root();
+    session.primaryLanguage = "Spanish";
+    session.userName = "Learner";
+    {
+        dbf::Table adla = dbf::Table::create(session.programFolder + "/ads/adla.dbf",
+                                             LanguageList::layout(), Key);
+        for (const char *language : { "Spanish", "English" }) {
+            adla.appendStart();
+            adla.field(1).assign(QLatin1String(language));
+            adla.field(6).assignNumber(1);
+            adla.append();
+        }
+    }
+    TestFiles::write(session.programFolder + "/English/db/food.dbf", "master");
+    TestFiles::write(session.programFolder + "/ads/adg.dbf.keep", "system");
+
+    const LanguageUninstall::Result result
+        = LanguageUninstall(session).uninstall("English-English", false);
+    EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
+    EXPECT_FALSE(QFileInfo::exists(session.programFolder + "/English"));
+    EXPECT_TRUE(QFileInfo::exists(session.programFolder + "/ads/adg.dbf.keep"));
+    EXPECT_TRUE(QFileInfo::exists(session.programFolder + "/ads/ada.dbf"));
+}
