@@ -13,6 +13,8 @@ packages=(
   libsodium-dev libzip-dev zipcmp zipmerge ziptool
   # sound: decoding and MP3 encoding (libsndfile pulls mpg123 and LAME), the mixer (libpulse)
   libsndfile1-dev libpulse-dev
+  # resampling clips of other rates for the practice MP3 files
+  libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
   # a private sound server with a null output and a sine input for the audio tests
