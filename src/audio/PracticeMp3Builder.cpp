@@ -229,8 +229,11 @@ Result build(const Request &request, const std::atomic_bool *cancel, const Progr
         }
         const bool ok = item.isSilence() ? sink.silence(item.silenceFrames)
                                          : appendClip(item.clipPath, sink, cancel, result);
-        if (!ok)
-            return result; // the recording file is dropped with its temporary file
+        if (!ok) {
+            if (result.outcome == Outcome::ClipFailed)
+                result.failedItem = i;
+            return result;
+        } // the recording file is dropped with its temporary file
         if (progress)
             progress(i + 1, total);
     }

@@ -21,12 +21,16 @@ constexpr int SampleRate = 44100;
 // One piece of the sequence: a sound file, or `silenceFrames` samples of silence.
 struct Item
 {
-    QString clipPath; // empty for silence
+    QString clipPath; // a clip's file; an empty path is a clip that cannot be read
     qint64 silenceFrames = 0;
+    bool silent = false;
 
-    static Item clip(const QString &path) { return { path, 0 }; }
-    static Item silence(double seconds) { return { QString(), qint64(seconds * SampleRate) }; }
-    bool isSilence() const { return clipPath.isEmpty(); }
+    static Item clip(const QString &path) { return { path, 0, false }; }
+    static Item silence(double seconds)
+    {
+        return { QString(), qint64(seconds * SampleRate), true };
+    }
+    bool isSilence() const { return silent; }
     bool operator==(const Item &) const = default;
 };
 
@@ -49,6 +53,7 @@ struct Result
 {
     Outcome outcome = Outcome::Done;
     QString clipPath; // the clip that failed
+    int failedItem = -1; // its position in the request's items
     QString detail; // why, for the message's last line
     QStringList files; // the files written, in copy order (only when Done)
     qint64 frames = 0; // samples of the file written

@@ -230,12 +230,13 @@ TEST_F(PracticeMp3BuilderTest, AClipThatCannotBeReadFailsAndLeavesTheOlderFileAl
     TestFiles::write(wav, QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
     const QString good = clip("good.mp3", 0.5);
 
-    for (const QString &bad : { clips.file("missing.mp3"), text, empty, wav }) {
+    for (const QString &bad : { clips.file("missing.mp3"), text, empty, wav, QString() }) {
         for (const int copies : { 1, 3 }) {
             const Result result
                 = build(request({ Item::clip(good), Item::silence(1), Item::clip(bad) }, copies));
             EXPECT_EQ(result.outcome, Outcome::ClipFailed) << bad.toStdString();
             EXPECT_EQ(result.clipPath, bad);
+            EXPECT_EQ(result.failedItem, 2);
             EXPECT_TRUE(result.files.isEmpty());
             EXPECT_EQ(filesIn(destination.path()), QStringList { "Food.mp3" });
             EXPECT_EQ(TestFiles::read(destination.file("Food.mp3")),
