@@ -11,6 +11,9 @@ target_link_libraries(glossarion_practice PUBLIC glossarion_words glossarion_aud
 
 if(GLOSSARION_GUI)
     add_library(glossarion_practice_ui STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/frmCreateMP3.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmCreateMP3.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmCreateMP3.ui
         ${CMAKE_CURRENT_LIST_DIR}/frmPractice.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmPractice.h
         ${CMAKE_CURRENT_LIST_DIR}/frmPractice.ui

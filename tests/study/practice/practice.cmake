@@ -13,6 +13,7 @@ if(GLOSSARION_GUI)
             ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
             ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
             ${PROJECT_SOURCE_DIR}/tests/audio/TestSounds.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/CreateMp3WindowTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/PracticeWindowTest.cpp
         LIBS glossarion_practice_ui glossarion_app PkgConfig::SNDFILE Qt6::Test)
 endif()
