@@ -1,4 +1,5 @@
 #include "AudioBench.h"
+#include "Mp3Bench.h"
 #include "RecountBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
@@ -24,7 +25,9 @@ int main(int argc, char *argv[])
         "startup <root>: times the start of glossarion from an installation under <root> for a\n"
         "prepared learner until its main window is shown, against a bare Qt window.\n\n"
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
-        "the first samples handed to the output."));
+        "the first samples handed to the output.\n\n"
+        "mp3: builds a practice MP3 of a 500-word category (--records N words) and times it\n"
+        "against libsndfile and lame doing the same work."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -66,11 +69,24 @@ int main(int argc, char *argv[])
     if (args == QStringList { QStringLiteral("audio") })
         return bench::runAudioBench(out, err);
 #endif
+    if (args == QStringList { QStringLiteral("mp3") }) {
+        bench::Mp3BenchOptions mp3;
+        if (parser.isSet(recordsOption)) {
+            bool ok = false;
+            mp3.words = parser.value(recordsOption).toInt(&ok);
+            if (!ok || mp3.words < 1) {
+                err << "--records takes a whole number of at least 1" << Qt::endl;
+                return 2;
+            }
+        }
+        return bench::runMp3Bench(mp3, out, err);
+    }
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
-               "       glossarion-bench audio"
+               "       glossarion-bench audio\n"
+               "       glossarion-bench mp3 [--records N]"
             << Qt::endl;
         return 2;
     }

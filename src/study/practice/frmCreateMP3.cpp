@@ -321,6 +321,16 @@ void frmCreateMP3::rebuild()
     ui->cmbRange_0->setEnabled(ready);
     ui->cmbRange_1->setEnabled(ready);
     fillGrid();
+
+    // The loading bar shows the lists full for a second.
+    ui->Bar2->setMaxValue(float(std::max<qsizetype>(1, m_plan.items().size())));
+    ui->Bar2->setCurrentValue(ui->Bar2->maxValue());
+    ui->Bar2->show();
+    ui->lblLoading->show();
+    QTimer::singleShot(1000, this, [this] {
+        ui->Bar2->hide();
+        ui->lblLoading->hide();
+    });
 }
 
 void frmCreateMP3::fillGrid()

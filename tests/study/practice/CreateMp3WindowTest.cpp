@@ -253,6 +253,24 @@ TEST_F(CreateMp3Test, NoWordsAllBankedAndBadCopiesCannotBeBuilt)
     get<QLineEdit>("txtFileLocation")->setText("  ");
     click("cmdCreate");
     EXPECT_EQ(fx.dialogs.shown.last().text, "Please choose a destination");
+
+    // A destination inside a file cannot be made.
+    TestFiles::write(out.filePath("plain"), "a file");
+    const QString inside = out.filePath("plain/practice");
+    get<QLineEdit>("txtFileLocation")->setText(inside);
+    click("cmdCreate");
+    EXPECT_EQ(fx.dialogs.shown.last().title, "Create MP3");
+    EXPECT_EQ(fx.dialogs.shown.last().text,
+              "The destination " + QDir::toNativeSeparators(inside) + " can not be found");
+    EXPECT_FALSE(window->isBuilding());
+
+    // A category whose table is missing.
+    QFile::remove(fx.tablePath(food));
+    get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
+    EXPECT_EQ(fx.dialogs.shown.last().title, "Error");
+    EXPECT_EQ(fx.dialogs.shown.last().text,
+              QDir::toNativeSeparators(fx.tablePath(food)) + " not found. Unable to continue");
+    EXPECT_FALSE(get<QWidget>("cmdCreate")->isEnabled());
 }
 
 TEST_F(CreateMp3Test, AMissingSecondClipFailsWithError19AndTheOlderFileStays)
@@ -309,13 +327,22 @@ TEST_F(CreateMp3Test, PreviewWithAMissingFirstClipPlaysTheRestAndEnds)
     EXPECT_FALSE(timer->isActive());
 }
 
-TEST_F(CreateMp3Test, ClosingDuringABuildCancelsItAndLeavesNothing)
+TEST_F(CreateMp3Test, CancelAndClosingDuringABuildLeaveNothing)
 {
     fx.writeCategory(food, 40);
     writeStockAudio(40, 1.0);
     open();
     get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
     get<QLineEdit>("txtFileLocation")->setText(out.path());
+    click("cmdCreate");
+    ASSERT_TRUE(window->isBuilding());
+    click("cmdCancel");
+    waitForBuild();
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    EXPECT_FALSE(get<QWidget>("fraBuild")->isVisible());
+    EXPECT_TRUE(get<QWidget>("cmdCreate")->isEnabled());
+    EXPECT_TRUE(fx.dialogs.shown.isEmpty());
+
     click("cmdCreate");
     ASSERT_TRUE(window->isBuilding());
     window->close();
