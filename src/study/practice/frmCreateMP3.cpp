@@ -429,12 +429,16 @@ void frmCreateMP3::setBuilding(bool building)
         widget->setEnabled(!building);
     ui->cmdCancel->setVisible(building);
     ui->cmdCancel->setEnabled(building);
-    if (building)
+    if (building) {
         ui->cmdCancel->setFocus();
-    else
-        rebuild(); // Create and Play as the plan allows; Stop stays off
-    if (!building)
-        ui->cmdStop->setEnabled(false);
+        return;
+    }
+    // Back to what the words allow; Stop waits for a preview.
+    const bool ready = !m_plan.words().isEmpty();
+    for (QWidget *widget : std::initializer_list<QWidget *> {
+             ui->cmdCreate, ui->cmdPlay, ui->flxWords, ui->cmbRange_0, ui->cmbRange_1 })
+        widget->setEnabled(ready);
+    ui->cmdStop->setEnabled(false);
 }
 
 void frmCreateMP3::create()
