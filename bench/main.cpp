@@ -1,4 +1,5 @@
 #include "AudioBench.h"
+#include "Mp3Bench.h"
 #include "RecountBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
@@ -27,7 +28,9 @@ int main(int argc, char *argv[])
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
         "the first samples handed to the output.\n\n"
         "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
-        "uninstalling it (removed outright) against rm -r of an identical copy."));
+        "uninstalling it (removed outright) against rm -r of an identical copy.\n\n"
+        "mp3: builds a practice MP3 of a 500-word category (--records N words) and times it\n"
+        "against libsndfile and lame doing the same work."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -83,12 +86,25 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    if (args == QStringList { QStringLiteral("mp3") }) {
+        bench::Mp3BenchOptions mp3;
+        if (parser.isSet(recordsOption)) {
+            bool ok = false;
+            mp3.words = parser.value(recordsOption).toInt(&ok);
+            if (!ok || mp3.words < 1) {
+                err << "--records takes a whole number of at least 1" << Qt::endl;
+                return 2;
+            }
+        }
+        return bench::runMp3Bench(mp3, out, err);
+    }
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
                "       glossarion-bench audio\n"
-               "       glossarion-bench uninstall [--folder DIR] [--rounds N]"
+               "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
+               "       glossarion-bench mp3 [--records N]"
             << Qt::endl;
         return 2;
     }

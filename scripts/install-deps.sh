@@ -15,6 +15,8 @@ packages=(
   libfreexl-dev libxlsxwriter-dev
   # sound: decoding and MP3 encoding (libsndfile pulls mpg123 and LAME), the mixer (libpulse)
   libsndfile1-dev libpulse-dev
+  # resampling clips of other rates for the practice MP3 files
+  libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
   # .xls test lists

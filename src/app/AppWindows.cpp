@@ -13,6 +13,7 @@
 #include "maintenance/ui/frmBackup.h"
 #include "maintenance/ui/frmDiagnostics.h"
 #include "maintenance/ui/frmOptionsUser.h"
+#include "study/practice/frmCreateMP3.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
@@ -103,6 +104,10 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
         if (m_session)
             frmPractice::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::CreateMp3, [this](FrmMenu &menu) {
+        if (m_session)
+            frmCreateMP3::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::ManageWords, [this](FrmMenu &menu) {
         if (m_session)
