@@ -7,13 +7,12 @@
 #include "core/session/InstallationFixture.h"
 #include "core/session/Session.h"
 #include "core/util/EnvOverride.h"
+#include "languages/TrashInfo.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSettings>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -80,18 +79,7 @@ struct Installed
                 return entry.installed;
         return false;
     }
-    // The old paths of everything in the trash, from its .trashinfo files.
-    QStringList trashedPaths() const
-    {
-        QStringList paths;
-        QDirIterator info(trash() + "/info", { "*.trashinfo" }, QDir::Files);
-        while (info.hasNext()) {
-            QSettings file(info.next(), QSettings::IniFormat);
-            paths << QUrl::fromPercentEncoding(file.value("Trash Info/Path").toString().toUtf8());
-        }
-        paths.sort();
-        return paths;
-    }
+    QStringList trashedPaths() const { return ::trashedPaths(trash()); }
     // Every file below the root, except the trash and settings.
     QStringList files() const
     {
