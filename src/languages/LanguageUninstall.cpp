@@ -123,17 +123,41 @@ LanguageUninstall::Result LanguageUninstall::uninstall(const QString &pair, bool
 
     const QString data = deleteData ? dataFolder(result.language) : QString();
     const QStringList paths = folders(result.language, deleteData);
-    for (int i = 0; i < paths.size(); ++i) {
-        if (onProgress)
-            onProgress(i, int(paths.size()));
-        // The learner's own data only ever goes to the trash, where it can be fetched back.
-        const bool gone = paths[i] == data ? FileUtils::moveToTrashOnly(paths[i])
-                                           : FileUtils::shellDelete(paths[i]);
-        if (!gone)
-            result.leftBehind << paths[i];
+    // Progress counts the entries of each folder and the folder itself: a folder the trash takes
+    // counts whole at once; one removed outright, entry by entry (an audio folder per category).
+    QList<QFileInfoList> entries;
+    int total = 0;
+    for (const QString &path : paths) {
+        entries << QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                            | QDir::NoDotAndDotDot);
+        total += int(entries.last().size()) + 1;
     }
-    if (onProgress)
-        onProgress(int(paths.size()), int(paths.size()));
+    int done = 0;
+    const auto report = [&] {
+        if (onProgress)
+            onProgress(done, total);
+    };
+    report();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString &path = paths[i];
+        // The learner's own data only ever goes to the trash, where it can be fetched back.
+        const bool trashOnly = path == data;
+        bool gone = FileUtils::moveToTrashOnly(path);
+        if (!gone && !trashOnly) {
+            for (const QFileInfo &entry : std::as_const(entries[i])) {
+                FileUtils::shellDelete(entry.absoluteFilePath());
+                ++done;
+                report();
+            }
+            gone = FileUtils::shellDelete(path);
+        } else {
+            done += int(entries[i].size());
+        }
+        ++done;
+        report();
+        if (!gone)
+            result.leftBehind << path;
+    }
     result.status = Status::Removed;
     return result;
 }

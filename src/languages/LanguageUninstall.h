@@ -37,7 +37,8 @@ public:
     // "English-Portuguese (Brazilian)" → "Portugueseb"; "" for a text without a language.
     static QString languageOfPair(const QString &pair);
 
-    // Before each folder is deleted: how many are done and how many there are.
+    // How far the deletion got: at the start, after each folder the trash took, and after each
+    // entry of a folder removed outright.
     std::function<void(int done, int total)> onProgress;
 
     // Uninstalls the language of `pair`; with `deleteData` the learner's data of the language

@@ -82,6 +82,7 @@ void whenInstallWindowShows(std::function<void(frmInstall *)> drive)
 
 TEST(InstallWindowTest, TextsOfThePrimaryLanguage)
 {
+    const QString oldVersion = QCoreApplication::applicationVersion();
     QCoreApplication::setApplicationVersion("3.1.4");
     for (const char *primary : { "English", "German", "Arabic" }) {
         SCOPED_TRACE(primary);
@@ -110,6 +111,7 @@ TEST(InstallWindowTest, TextsOfThePrimaryLanguage)
         EXPECT_EQ(a.dialogs.texts(),
                   QStringList { "You're email address will NEVER be given to anyone else" });
     }
+    QCoreApplication::setApplicationVersion(oldVersion);
 }
 
 TEST(InstallWindowTest, LeavingWithoutInstallingEndsTheProgram)

@@ -9,7 +9,9 @@
 #include "core/session/StartUp.h"
 #include "core/util/EnvOverride.h"
 #include "languages/LoopbackServer.h"
+#include "languages/ManagerDriver.h"
 #include "languages/PackageFixture.h"
+#include "languages/TrashInfo.h"
 #include "languages/frmLanguages.h"
 #include "languages/frmUninstall.h"
 #include "support/TestFiles.h"
@@ -24,10 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -134,20 +134,7 @@ struct Program
     // Presses Install on the language's row and then the download button; waits for the end.
     bool install(const QString &title)
     {
-        QPushButton *button = installButton(title);
-        if (!button)
-            return false;
-        button->click();
-        bool ended = false;
-        bool installed = false;
-        QObject context;
-        QObject::connect(manager(), &frmLanguages::installEnded, &context, [&](bool ok) {
-            ended = true;
-            installed = ok;
-        });
-        control<QPushButton>("cmdDownload")->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
-        return installed;
+        return installThroughManager(manager(), installButton(title));
     }
     LanguageEntry record(const QString &language) const
     {
@@ -538,19 +525,6 @@ TEST(LanguageManagerTest, ADesktopProxyIsPointedOut)
 }
 
 namespace {
-
-// The old paths of everything in the desktop's trash under `trash`, from its .trashinfo files.
-QStringList trashedPaths(const QString &trash)
-{
-    QStringList paths;
-    QDirIterator info(trash + "/info", { "*.trashinfo" }, QDir::Files);
-    while (info.hasNext()) {
-        QSettings file(info.next(), QSettings::IniFormat);
-        paths << QUrl::fromPercentEncoding(file.value("Trash Info/Path").toString().toUtf8());
-    }
-    paths.sort();
-    return paths;
-}
 
 QString bankedOfFirstWord(const QString &table)
 {

@@ -7,13 +7,12 @@
 #include "core/session/InstallationFixture.h"
 #include "core/session/Session.h"
 #include "core/util/EnvOverride.h"
+#include "languages/TrashInfo.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSettings>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -80,18 +79,7 @@ struct Installed
                 return entry.installed;
         return false;
     }
-    // The old paths of everything in the trash, from its .trashinfo files.
-    QStringList trashedPaths() const
-    {
-        QStringList paths;
-        QDirIterator info(trash() + "/info", { "*.trashinfo" }, QDir::Files);
-        while (info.hasNext()) {
-            QSettings file(info.next(), QSettings::IniFormat);
-            paths << QUrl::fromPercentEncoding(file.value("Trash Info/Path").toString().toUtf8());
-        }
-        paths.sort();
-        return paths;
-    }
+    QStringList trashedPaths() const { return ::trashedPaths(trash()); }
     // Every file below the root, except the trash and settings.
     QStringList files() const
     {
@@ -151,7 +139,8 @@ TEST(LanguageUninstallTest, KeepingDataMovesModuleAndAudioToTheTrash)
     // The learner's data and the kept package stay.
     EXPECT_EQ(TestFiles::read(in.data("Spanish") + "/food.dbf"), "banked words of Spanish");
     EXPECT_TRUE(QFileInfo::exists(in.program() + "/install/Full/Spanish.zip"));
-    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 0, 2 }, { 1, 2 }, { 2, 2 } }));
+    // Each folder and its one entry, each folder taken whole by the trash.
+    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 0, 4 }, { 2, 4 }, { 4, 4 } }));
 }
 
 TEST(LanguageUninstallTest, DeletingDataMovesItToTheTrashToo)
@@ -182,8 +171,11 @@ TEST(LanguageUninstallTest, DataTheTrashCannotTakeStaysAndIsReported)
     // A file where the trash folder would be: the trash takes nothing.
     TestFiles::write(in.installation.root() + "/blocker", "no trash");
     EnvOverride blocked("XDG_DATA_HOME", QFile::encodeName(in.installation.root() + "/blocker/x"));
-    const LanguageUninstall::Result result
-        = LanguageUninstall(in.session).uninstall("English-French", true);
+    TestFiles::write(in.audio("French") + "/verbs/v1.mp3", "mp3");
+    LanguageUninstall uninstall(in.session);
+    QList<std::pair<int, int>> progress;
+    uninstall.onProgress = [&](int done, int total) { progress.append({ done, total }); };
+    const LanguageUninstall::Result result = uninstall.uninstall("English-French", true);
 
     EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
     EXPECT_EQ(joined(result.leftBehind), joined({ in.data("French") }));
@@ -192,6 +184,10 @@ TEST(LanguageUninstallTest, DataTheTrashCannotTakeStaysAndIsReported)
     EXPECT_FALSE(QFileInfo::exists(in.program() + "/French"));
     EXPECT_FALSE(QFileInfo::exists(in.audio("French")));
     EXPECT_FALSE(in.installed("French"));
+    // Data (kept: counted whole), the module's db, the module, two audio folders, the audio.
+    EXPECT_EQ(progress,
+              (QList<std::pair<int, int>> {
+                  { 0, 7 }, { 2, 7 }, { 3, 7 }, { 4, 7 }, { 5, 7 }, { 6, 7 }, { 7, 7 } }));
 }
 
 TEST(LanguageUninstallTest, NothingIsDeletedForAnythingButAnInstalledLearningLanguage)
