@@ -597,6 +597,46 @@ ReadResult readZipList(const QString &path, const QString &password)
     return wordsOrEmpty(result, name);
 }
 
+QString writeZipList(const QString &archivePath, const QString &entryName,
+                     const QList<ListWord> &words, const QString &password)
+{
+    std::array<qsizetype, 4> widths = { ZipListWidth, ZipListWidth, ZipListWidth, ZipListWidth };
+    for (const ListWord &w : words) {
+        const std::array<qsizetype, 4> sizes
+            = { w.primary.size(), w.secondary.size(), w.alternative.size(), w.example.size() };
+        for (std::size_t i = 0; i < 4; ++i)
+            widths[i] = std::max(widths[i], sizes[i]);
+    }
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return QStringLiteral("Unable to create a temporary folder");
+    const QString tablePath = work.filePath(entryName);
+    try {
+        const QList<dbf::FieldSpec> fields = {
+            { QStringLiteral("Primary"), 'W', int(2 * widths[0]) },
+            { QStringLiteral("secondary"), 'W', int(2 * widths[1]) },
+            { QStringLiteral("Alt"), 'W', int(2 * widths[2]) },
+            { QStringLiteral("Explain"), 'W', int(2 * widths[3]) },
+        };
+        dbf::Table table = dbf::Table::create(tablePath, fields);
+        for (const ListWord &w : words) {
+            table.appendStart();
+            table.field(1).assign(w.primary);
+            table.field(2).assign(w.secondary);
+            table.field(3).assign(w.alternative);
+            table.field(4).assign(w.example);
+            table.append();
+        }
+        table.close();
+    } catch (const dbf::Error &e) {
+        return QString::fromUtf8(e.what());
+    }
+    ZipArchive zip;
+    if (!zip.create(archivePath, password) || !zip.addFile(entryName, tablePath) || !zip.close())
+        return QStringLiteral("Unable to write %1: %2").arg(archivePath, zip.errorString());
+    return {};
+}
+
 // ---- by extension
 
 namespace {

@@ -86,6 +86,15 @@ ReadResult readXls(const QString &path);
 // temporary folder; fields 1 to 4 of every record.
 ReadResult readZipList(const QString &path, const QString &password);
 
+// Writes `words` as a ZIP list: a plain table of four W fields ("Primary", "secondary", "Alt",
+// "Explain", each ZipListWidth characters or as wide as its longest text), packed as `entryName`
+// into a new archive at `archivePath` protected with `password`. The table is built in a
+// temporary folder; an earlier archive is replaced only by a complete one. Returns what went
+// wrong, or "".
+constexpr int ZipListWidth = 250;
+QString writeZipList(const QString &archivePath, const QString &entryName,
+                     const QList<ListWord> &words, const QString &password);
+
 // Reads a list file by its extension (".csv", ".xls", ".xlsx", ".zip", letter case ignored).
 ReadResult readFile(const QString &path, const Session &session);
 // Whether readFile knows the extension of `path`.
