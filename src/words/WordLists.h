@@ -23,6 +23,10 @@ struct ListWord
     bool operator==(const ListWord &) const = default;
 };
 
+} // namespace WordLists
+Q_DECLARE_TYPEINFO(WordLists::ListWord, Q_RELOCATABLE_TYPE);
+namespace WordLists {
+
 // A faulty record of a text file: "Line 7", "2 commas" or "Contains Quotes", the record's text.
 struct LineError
 {
