@@ -1,4 +1,5 @@
 #include "AudioBench.h"
+#include "ImportBench.h"
 #include "Mp3Bench.h"
 #include "RecountBench.h"
 #include "StartupBench.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
         "window's recount of them against reading and decrypting the same files.\n\n"
         "startup <root>: times the start of glossarion from an installation under <root> for a\n"
         "prepared learner until its main window is shown, against a bare Qt window.\n\n"
+        "import: times reading 5000 rows of a CSV and an .xlsx list and importing them into a\n"
+        "category of 5000 words, each against the least the same work costs.\n\n"
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
         "the first samples handed to the output.\n\n"
         "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
@@ -72,6 +75,22 @@ int main(int argc, char *argv[])
     if (args == QStringList { QStringLiteral("audio") })
         return bench::runAudioBench(out, err);
 #endif
+    if (args == QStringList { QStringLiteral("import") }) {
+        bool roundsOk = false;
+        bench::ImportBenchOptions importOptions;
+        importOptions.rounds = parser.value(roundsOption).toInt(&roundsOk);
+        importOptions.folder = parser.value(folderOption);
+        if (!roundsOk || importOptions.rounds < 1) {
+            err << "--rounds takes a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        try {
+            return bench::runImportBench(importOptions, out, err);
+        } catch (const std::exception &e) {
+            err << e.what() << Qt::endl;
+            return 2;
+        }
+    }
     if (args == QStringList { QStringLiteral("uninstall") }) {
         bool roundsOk = false;
         const int rounds = parser.value(roundsOption).toInt(&roundsOk);
@@ -101,6 +120,7 @@ int main(int argc, char *argv[])
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
+               "       glossarion-bench import [--folder DIR] [--rounds N]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
                "       glossarion-bench audio\n"
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"

@@ -2,12 +2,11 @@
 
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
-#include "core/util/ZipArchive.h"
 #include "words/CatsTable.h"
+#include "words/WordLists.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -119,59 +118,6 @@ QStringList resetOrShuffle(const Session &session, const QList<int> &indexes, Bu
     return failures;
 }
 
-namespace {
-
-struct Words
-{
-    QList<CategoryTable::Word> list;
-    std::array<int, 4> longest
-        = { ConsolidatedWidth, ConsolidatedWidth, ConsolidatedWidth, ConsolidatedWidth };
-
-    void add(const QList<CategoryTable::Word> &words)
-    {
-        for (const CategoryTable::Word &w : words) {
-            list.append(w);
-            const std::array<qsizetype, 4> sizes
-                = { w.primary.size(), w.secondary.size(), w.alternative.size(), w.example.size() };
-            for (std::size_t i = 0; i < 4; ++i)
-                longest[i] = std::max(longest[i], int(sizes[i]));
-        }
-    }
-};
-
-// Writes a plain table of the four texts of `words`.
-void writeTable(const QString &path, const Words &words)
-{
-    const QList<dbf::FieldSpec> fields = {
-        { QStringLiteral("Primary"), 'W', 2 * words.longest[0] },
-        { QStringLiteral("secondary"), 'W', 2 * words.longest[1] },
-        { QStringLiteral("Alt"), 'W', 2 * words.longest[2] },
-        { QStringLiteral("Explain"), 'W', 2 * words.longest[3] },
-    };
-    dbf::Table table = dbf::Table::create(path, fields);
-    for (const CategoryTable::Word &w : words.list) {
-        table.appendStart();
-        table.field(1).assign(w.primary);
-        table.field(2).assign(w.secondary);
-        table.field(3).assign(w.alternative);
-        table.field(4).assign(w.example);
-        table.append();
-    }
-    table.close();
-}
-
-// Packs the table at `tablePath` into the archive `archivePath` as its only entry.
-QString writeArchive(const QString &tablePath, const QString &entry, const QString &archivePath,
-                     const QString &password)
-{
-    ZipArchive zip;
-    if (!zip.create(archivePath, password) || !zip.addFile(entry, tablePath) || !zip.close())
-        return QStringLiteral("Unable to write %1: %2").arg(archivePath, zip.errorString());
-    return {};
-}
-
-} // namespace
-
 Consolidation consolidate(const Session &session, const QString &folder)
 {
     Consolidation result;
@@ -182,8 +128,8 @@ Consolidation consolidate(const Session &session, const QString &folder)
         result.problem = QString::fromUtf8(e.what());
         return result;
     }
-    Words words;
-    Words phrases;
+    QList<WordLists::ListWord> words;
+    QList<WordLists::ListWord> phrases;
     for (int index = 1; index <= L::ListedCount; ++index) {
         ConsolidatedCategory category;
         category.name = cats.names.value(index - 1);
@@ -196,7 +142,9 @@ Consolidation consolidate(const Session &session, const QString &folder)
             try {
                 const QList<CategoryTable::Word> read = table.readWords();
                 category.count = int(read.size());
-                (category.kind == L::Kind::Phrase ? phrases : words).add(read);
+                for (const CategoryTable::Word &w : read)
+                    (category.kind == L::Kind::Phrase ? phrases : words)
+                        .append({ w.primary, w.secondary, w.alternative, w.example });
             } catch (const dbf::Error &e) {
                 category.missing = true;
                 result.missing.append(QString::fromUtf8(e.what()));
@@ -206,24 +154,12 @@ Consolidation consolidate(const Session &session, const QString &folder)
         result.categories.append(category);
     }
 
-    const QTemporaryDir work;
-    if (!work.isValid()) {
-        result.problem = QStringLiteral("Unable to create a temporary folder");
-        return result;
-    }
-    try {
-        writeTable(work.filePath(WordsTable), words);
-        writeTable(work.filePath(PhrasesTable), phrases);
-    } catch (const dbf::Error &e) {
-        result.problem = QString::fromUtf8(e.what());
-        return result;
-    }
     const QDir out(folder);
-    result.problem = writeArchive(work.filePath(WordsTable), WordsTable, out.filePath(WordsArchive),
-                                  session.archivePassword);
+    result.problem = WordLists::writeZipList(out.filePath(WordsArchive), WordsTable, words,
+                                             session.archivePassword);
     if (result.problem.isEmpty())
-        result.problem = writeArchive(work.filePath(PhrasesTable), PhrasesTable,
-                                      out.filePath(PhrasesArchive), session.archivePassword);
+        result.problem = WordLists::writeZipList(out.filePath(PhrasesArchive), PhrasesTable,
+                                                 phrases, session.archivePassword);
     result.done = result.problem.isEmpty();
     return result;
 }

@@ -64,8 +64,6 @@ inline const QString WordsArchive = QStringLiteral("consolidated words.zip");
 inline const QString PhrasesArchive = QStringLiteral("Consolidated Phrases.zip");
 inline const QString WordsTable = QStringLiteral("Consolidated Words.dbf");
 inline const QString PhrasesTable = QStringLiteral("Consolidated Phrases.dbf");
-// The width in characters of the consolidated tables' fields; wider when a word needs it.
-constexpr int ConsolidatedWidth = 250;
 
 struct ConsolidatedCategory
 {

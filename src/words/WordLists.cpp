@@ -82,7 +82,7 @@ struct CsvRecord
 {
     int line = 0; // where the record starts, from 1
     QStringList fields;
-    QString text; // as written, without its line end
+    QStringView text; // as written, without its line end
     bool brokenQuoting = false;
 };
 
@@ -91,93 +91,96 @@ bool isLineEnd(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-QList<CsvRecord> csvRecords(const QString &text)
+// The index after the line end at `i` (CR LF counts as one); `i` when there is none.
+qsizetype afterLineEnd(QStringView text, qsizetype i)
 {
-    QList<CsvRecord> records;
-    CsvRecord record;
-    record.line = 1;
+    if (i >= text.size() || !isLineEnd(text[i]))
+        return i;
+    return (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? i + 2 : i + 1;
+}
+
+// Reads one record that holds quotation marks, from `start`, counting the lines it spans; returns
+// the index after its line end.
+qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &record)
+{
     QString field;
     bool inQuotes = false;
     bool quoted = false; // the current field began with a quotation mark
     bool afterQuote = false; // its closing quotation mark was read
-    bool started = false; // something of the record was read
-    int line = 1;
-
     const auto endField = [&] {
-        record.fields.append(field);
+        record.fields.append(field.trimmed());
         field.clear();
         quoted = false;
         afterQuote = false;
     };
-    const auto endRecord = [&] {
-        endField();
-        if (inQuotes)
-            record.brokenQuoting = true;
-        records.append(std::move(record));
-        record = CsvRecord();
-        record.line = line;
-        inQuotes = false;
-        started = false;
-    };
-
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = start;
+    for (; i < size; ++i) {
         const QChar c = text[i];
-        // A line end: CR LF, LF or CR.
         if (isLineEnd(c)) {
-            const bool crlf = c == u'\r' && i + 1 < size && text[i + 1] == u'\n';
+            if (!inQuotes)
+                break;
+            // A line break inside quotation marks belongs to the field.
+            field += u'\n';
+            i = afterLineEnd(text, i) - 1;
             ++line;
-            if (inQuotes) {
-                field += u'\n';
-                record.text += crlf ? QStringLiteral("\r\n") : QString(c);
-                if (crlf)
-                    ++i;
-                continue;
-            }
-            if (crlf)
-                ++i;
-            endRecord();
-            continue;
-        }
-        started = true;
-        record.text += c;
-        if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < size && text[i + 1] == u'"') {
-                    field += u'"';
-                    record.text += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                    afterQuote = true;
-                }
-            } else {
+        } else if (inQuotes) {
+            if (c != u'"') {
                 field += c;
+            } else if (i + 1 < size && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                inQuotes = false;
+                afterQuote = true;
             }
-            continue;
-        }
-        if (c == u',') {
+        } else if (c == u',') {
             endField();
         } else if (c == u'"') {
             if (!quoted && field.trimmed().isEmpty()) {
-                inQuotes = true;
-                quoted = true;
+                inQuotes = quoted = true;
                 field.clear();
             } else {
                 record.brokenQuoting = true;
-                field += c;
             }
         } else if (afterQuote) {
-            if (!c.isSpace())
-                record.brokenQuoting = true;
+            record.brokenQuoting = record.brokenQuoting || !c.isSpace();
         } else {
             field += c;
         }
     }
-    // The last record needs no line end.
-    if (started || inQuotes || !record.fields.isEmpty() || !field.isEmpty())
-        endRecord();
-    return records;
+    endField();
+    record.brokenQuoting = record.brokenQuoting || inQuotes;
+    record.text = text.sliced(start, i - start);
+    ++line;
+    return afterLineEnd(text, i);
+}
+
+// The records of a text, handed to `take` one by one.
+template<typename Take> void csvRecords(QStringView text, Take take)
+{
+    int line = 1;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        CsvRecord record;
+        record.line = line;
+        record.fields.reserve(4);
+        qsizetype end = i;
+        while (end < text.size() && !isLineEnd(text[end]))
+            ++end;
+        const QStringView plain = text.sliced(i, end - i);
+        if (plain.contains(u'"')) {
+            i = quotedRecord(text, i, line, record);
+        } else {
+            // Most lines hold no quotation marks: split at the commas.
+            for (const QStringView part : plain.tokenize(u','))
+                record.fields.append(part.trimmed().toString());
+            record.text = plain;
+            ++line;
+            i = afterLineEnd(text, end);
+        }
+        take(record);
+    }
 }
 
 } // namespace
@@ -226,16 +229,19 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
     ReadResult result;
     QList<LineError> commaErrors;
     QList<LineError> quoteErrors;
-    for (const CsvRecord &record : csvRecords(*text)) {
-        const QString line = QStringLiteral("Line %1").arg(record.line);
+    result.words.reserve(text->count(u'\n') + 1);
+    csvRecords(*text, [&](const CsvRecord &record) {
+        const auto line = [&] { return QStringLiteral("Line %1").arg(record.line); };
         if (record.brokenQuoting)
-            quoteErrors.append({ line, QStringLiteral("Contains Quotes"), record.text });
+            quoteErrors.append(
+                { line(), QStringLiteral("Contains Quotes"), record.text.toString() });
         else if (record.fields.size() != 4)
-            commaErrors.append(
-                { line, QStringLiteral("%1 commas").arg(record.fields.size() - 1), record.text });
+            commaErrors.append({ line(), QStringLiteral("%1 commas").arg(record.fields.size() - 1),
+                                 record.text.toString() });
         else
-            result.words.append(wordOf(record.fields));
-    }
+            result.words.append(
+                { record.fields[0], record.fields[1], record.fields[2], record.fields[3] });
+    });
     // Wrong counts are reported first; quoting once the counts are right.
     if (!commaErrors.isEmpty()) {
         result.fault = Fault::Commas;
@@ -595,6 +601,46 @@ ReadResult readZipList(const QString &path, const QString &password)
         return unreadable(InvalidZip);
     }
     return wordsOrEmpty(result, name);
+}
+
+QString writeZipList(const QString &archivePath, const QString &entryName,
+                     const QList<ListWord> &words, const QString &password)
+{
+    std::array<qsizetype, 4> widths = { ZipListWidth, ZipListWidth, ZipListWidth, ZipListWidth };
+    for (const ListWord &w : words) {
+        const std::array<qsizetype, 4> sizes
+            = { w.primary.size(), w.secondary.size(), w.alternative.size(), w.example.size() };
+        for (std::size_t i = 0; i < 4; ++i)
+            widths[i] = std::max(widths[i], sizes[i]);
+    }
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return QStringLiteral("Unable to create a temporary folder");
+    const QString tablePath = work.filePath(entryName);
+    try {
+        const QList<dbf::FieldSpec> fields = {
+            { QStringLiteral("Primary"), 'W', int(2 * widths[0]) },
+            { QStringLiteral("secondary"), 'W', int(2 * widths[1]) },
+            { QStringLiteral("Alt"), 'W', int(2 * widths[2]) },
+            { QStringLiteral("Explain"), 'W', int(2 * widths[3]) },
+        };
+        dbf::Table table = dbf::Table::create(tablePath, fields);
+        for (const ListWord &w : words) {
+            table.appendStart();
+            table.field(1).assign(w.primary);
+            table.field(2).assign(w.secondary);
+            table.field(3).assign(w.alternative);
+            table.field(4).assign(w.example);
+            table.append();
+        }
+        table.close();
+    } catch (const dbf::Error &e) {
+        return QString::fromUtf8(e.what());
+    }
+    ZipArchive zip;
+    if (!zip.create(archivePath, password) || !zip.addFile(entryName, tablePath) || !zip.close())
+        return QStringLiteral("Unable to write %1: %2").arg(archivePath, zip.errorString());
+    return {};
 }
 
 // ---- by extension

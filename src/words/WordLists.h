@@ -23,6 +23,10 @@ struct ListWord
     bool operator==(const ListWord &) const = default;
 };
 
+} // namespace WordLists
+Q_DECLARE_TYPEINFO(WordLists::ListWord, Q_RELOCATABLE_TYPE);
+namespace WordLists {
+
 // A faulty record of a text file: "Line 7", "2 commas" or "Contains Quotes", the record's text.
 struct LineError
 {
@@ -85,6 +89,15 @@ ReadResult readXls(const QString &path);
 // A ZIP list opened with `password`: the archive's first table entry, read in a private
 // temporary folder; fields 1 to 4 of every record.
 ReadResult readZipList(const QString &path, const QString &password);
+
+// Writes `words` as a ZIP list: a plain table of four W fields ("Primary", "secondary", "Alt",
+// "Explain", each ZipListWidth characters or as wide as its longest text), packed as `entryName`
+// into a new archive at `archivePath` protected with `password`. The table is built in a
+// temporary folder; an earlier archive is replaced only by a complete one. Returns what went
+// wrong, or "".
+constexpr int ZipListWidth = 250;
+QString writeZipList(const QString &archivePath, const QString &entryName,
+                     const QList<ListWord> &words, const QString &password);
 
 // Reads a list file by its extension (".csv", ".xls", ".xlsx", ".zip", letter case ignored).
 ReadResult readFile(const QString &path, const Session &session);

@@ -15,6 +15,7 @@
 #include "core/util/ShellFiles.h"
 #include "core/util/ZipArchive.h"
 #include "words/CategoryLayout.h"
+#include "words/WordLists.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -363,6 +364,38 @@ TEST_F(DemoInstallationTest, SoundsPausesSizesAndHelpAreInPlace)
     const QByteArray help = TestFiles::read(m_demo.path(QStringLiteral("help1.html")));
     EXPECT_FALSE(help.isEmpty());
     EXPECT_EQ(help, TestFiles::read(DemoBuild::dataPath(QStringLiteral("help/English.html"))));
+}
+
+// Each sample list of an installed language, in every form the import window reads, gives the
+// words of its data file; a word holding a comma comes back whole from the text file.
+TEST_F(DemoInstallationTest, SampleListsReadBackInEveryForm)
+{
+    for (const QString &language : Installed) {
+        for (const QString &list :
+             { QStringLiteral("kitchen"), QStringLiteral("travel phrases") }) {
+            QList<WordLists::ListWord> expected;
+            for (const QStringList &row :
+                 dataRows(QStringLiteral("lists/%1/%2.tsv").arg(language, list)))
+                expected.append({ row.value(0), row.value(1), row.value(2), row.value(3) });
+            ASSERT_FALSE(expected.isEmpty());
+            const QString base = m_demo.path(QStringLiteral("lists/%1 %2").arg(language, list));
+            const auto zip = WordLists::readZipList(base + QStringLiteral(".zip"), password());
+            EXPECT_EQ(zip.words, expected) << base.toStdString();
+            for (const QString &suffix : { QStringLiteral(".xls"), QStringLiteral(".xlsx") })
+                EXPECT_EQ(WordLists::readSpreadsheet(base + suffix).words, expected)
+                    << (base + suffix).toStdString();
+            // The text file writes "-" for an empty alternative or example.
+            auto csv = WordLists::readCsv(TestFiles::read(base + QStringLiteral(".csv")), list);
+            ASSERT_TRUE(csv.ok()) << base.toStdString();
+            for (WordLists::ListWord &w : csv.words) {
+                for (QString *field : { &w.alternative, &w.example }) {
+                    if (*field == QLatin1String("-"))
+                        field->clear();
+                }
+            }
+            EXPECT_EQ(csv.words, expected) << base.toStdString();
+        }
+    }
 }
 
 // The package of a language that is listed but not installed, in the layout the language manager

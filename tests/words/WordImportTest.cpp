@@ -223,8 +223,9 @@ TEST_F(BulkFixture, DeleteAllEmptiesEveryTableAndKeepsRecordingsAndNotepad)
     EXPECT_EQ(result.emptied, 18);
     EXPECT_TRUE(result.failures.isEmpty());
     for (int i = 1; i <= L::Count; ++i) {
-        if (i != 10)
+        if (i != 10) {
             EXPECT_EQ(words(i), 0) << i;
+        }
     }
     EXPECT_EQ(recordCount(session.userDataFolder + QStringLiteral("/TheTime.DBF")), 0);
     EXPECT_FALSE(QFile::exists(RemovedWordsTable(session).path()));

@@ -14,12 +14,8 @@
 
 using namespace WordLists;
 
-namespace {
-
-ListWord word(const QString &p, const QString &s, const QString &a = {}, const QString &e = {})
-{
-    return { p, s, a, e };
-}
+// Readable words and error rows in failure messages.
+namespace WordLists {
 
 void PrintTo(const ListWord &w, std::ostream *out)
 {
@@ -31,6 +27,15 @@ void PrintTo(const LineError &e, std::ostream *out)
 {
     *out << '[' << e.line.toStdString() << '|' << e.error.toStdString() << '|'
          << e.text.toStdString() << ']';
+}
+
+} // namespace WordLists
+
+namespace {
+
+ListWord word(const QString &p, const QString &s, const QString &a = {}, const QString &e = {})
+{
+    return { p, s, a, e };
 }
 
 struct CsvCase
@@ -156,7 +161,7 @@ protected:
 
 TEST_F(SpreadsheetTest, SixThousandRowsYieldFiveThousandAndTellTheRest)
 {
-    for (const QString name : { QStringLiteral("big.xlsx"), QStringLiteral("big.xls") }) {
+    for (const QString &name : { QStringLiteral("big.xlsx"), QStringLiteral("big.xls") }) {
         const QString path = dir.file(name);
         name.endsWith(QLatin1String("x"))
             ? ListFiles::writeXlsx(path, ListFiles::numberedRows(6000))
@@ -182,7 +187,7 @@ TEST_F(SpreadsheetTest, CellsNumbersAndTheFirstEmptyColumnA)
     const QList<ListWord> expected
         = { word("dog", "perro", "can", "el perro"), word("12", "2.5", "", "x"),
             word("nothing", NoTranslation, "alt", "") };
-    for (const QString name : { QStringLiteral("a.xlsx"), QStringLiteral("a.xls") }) {
+    for (const QString &name : { QStringLiteral("a.xlsx"), QStringLiteral("a.xls") }) {
         const QString path = dir.file(name);
         name.endsWith(QLatin1String("x")) ? ListFiles::writeXlsx(path, rows)
                                           : ListFiles::writeXls(path, rows);

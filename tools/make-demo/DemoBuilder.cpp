@@ -10,6 +10,7 @@
 #include "make-demo/LanguagePackage.h"
 #include "make-demo/MediaJobs.h"
 #include "make-demo/Pictures.h"
+#include "make-demo/SampleLists.h"
 #include "make-demo/SystemTables.h"
 #include "make-demo/WordTables.h"
 #include "words/CategoryLayout.h"
@@ -103,6 +104,7 @@ void DemoBuilder::build()
     writePictures();
     writeInstallFolder();
     writePackages();
+    writeSampleLists();
     moveIntoPlace();
     stage.setAutoRemove(false);
     m_log << "Demo installation ready in " << QDir::toNativeSeparators(m_root) << Qt::endl;
@@ -291,6 +293,20 @@ void DemoBuilder::writePackages()
               << Qt::endl;
     }
     QDir(m_stage + QStringLiteral("/.modules")).removeRecursively();
+}
+
+void DemoBuilder::writeSampleLists()
+{
+    const QString folder = m_stage + QStringLiteral("/lists");
+    makeFolder(folder);
+    int count = 0;
+    for (const QString &language : std::as_const(m_installed)) {
+        const auto lists = m_data.sampleLists(language);
+        for (auto it = lists.cbegin(); it != lists.cend(); ++it, ++count)
+            SampleLists::write(folder, language + QLatin1Char(' ') + it.key(), it.value(),
+                               m_archivePassword);
+    }
+    m_log << "Sample word lists: " << count << Qt::endl;
 }
 
 void DemoBuilder::moveIntoPlace()

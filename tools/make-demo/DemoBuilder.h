@@ -52,6 +52,8 @@ private:
     void writePictures();
     void writeInstallFolder();
     void writePackages();
+    // lists/: the sample word lists of the installed languages, to import.
+    void writeSampleLists();
     void moveIntoPlace();
 
     DemoOptions m_options;

@@ -110,6 +110,19 @@ QList<SourceWord> SourceData::words(const QString &language, const QString &tag)
     return list;
 }
 
+QMap<QString, QList<QStringList>> SourceData::sampleLists(const QString &language) const
+{
+    QMap<QString, QList<QStringList>> lists;
+    const QDir folder(path(QStringLiteral("lists/%1").arg(language)));
+    for (const QFileInfo &file :
+         folder.entryInfoList({ QStringLiteral("*.tsv") }, QDir::Files, QDir::Name))
+        lists.insert(file.completeBaseName(),
+                     readTable(file.filePath(),
+                               { QStringLiteral("english"), QStringLiteral("translation"),
+                                 QStringLiteral("alternative"), QStringLiteral("example") }));
+    return lists;
+}
+
 QMap<int, QString> SourceData::texts(const QString &primary) const
 {
     const QString file = path(QStringLiteral("texts/%1.tsv").arg(primary));

@@ -47,6 +47,9 @@ public:
     // One character (or short text) per non-empty line; none when the file is missing.
     QStringList specialCharacters(const QString &language) const;
     QString helpPagePath(const QString &primary) const;
+    // The sample word lists of a language, lists/<Language>/<name>.tsv, by name: rows of
+    // english, translation, alternative and example. None when the language has no lists.
+    QMap<QString, QList<QStringList>> sampleLists(const QString &language) const;
 
 private:
     QString path(const QString &relative) const;
