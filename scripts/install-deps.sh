@@ -15,6 +15,8 @@ packages=(
   libsndfile1-dev libpulse-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
+  # archives checked with the standard tools (restore points, diagnostics)
+  zip unzip
   # a private sound server with a null output and a sine input for the audio tests
   pulseaudio pulseaudio-utils
   # fonts for Chinese, Arabic and Greek text
