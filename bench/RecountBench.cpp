@@ -37,10 +37,11 @@ QString bankedValue(int index, int n)
     return n % 5 == 0 ? QStringLiteral("yes") : QStringLiteral("No");
 }
 
-// Writes the table of `category` with `records` words as a language module ships them, the
-// learner's progress in Banked and Credits; returns what a recount must find.
-CategoryTable::Counts fillTable(const QString &path, const L::Category &category, int records,
-                                const dbf::DatabaseKey &key)
+} // namespace
+
+CategoryTable::Counts fillCategoryTable(const QString &path,
+                                        const CategoryLayout::Category &category, int records,
+                                        const dbf::DatabaseKey &key)
 {
     const bool hotList = category.index == L::HotList;
     const bool learners = !category.isStock() && !hotList;
@@ -92,8 +93,6 @@ CategoryTable::Counts fillTable(const QString &path, const L::Category &category
     return expected;
 }
 
-} // namespace
-
 int runRecountBench(const RecountBenchOptions &options, QTextStream &out, QTextStream &err)
 {
     WorkFolder work(options.folder, err);
@@ -113,7 +112,7 @@ int runRecountBench(const RecountBenchOptions &options, QTextStream &out, QTextS
     const double createMs = onceMs([&] {
         for (const L::Category &category : L::categories()) {
             const QString path = QDir(folder).filePath(category.fileName());
-            expected.append(fillTable(path, category, options.records, key));
+            expected.append(fillCategoryTable(path, category, options.records, key));
             paths.append(path);
             bytes += double(QFileInfo(path).size());
         }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/dbf/DatabaseKey.h"
+#include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
+
 #include <QString>
 
 class QTextStream;
@@ -20,5 +24,11 @@ struct RecountBenchOptions
 // `out` as "name: value" lines, progress and failures to `err`. Returns the exit code: 0, or 1
 // when the recount gave wrong counts.
 int runRecountBench(const RecountBenchOptions &options, QTextStream &out, QTextStream &err);
+
+// Writes the table of `category` with `records` words as a language module ships them, the
+// learner's progress in Banked and Credits; returns what a recount must find.
+CategoryTable::Counts fillCategoryTable(const QString &path,
+                                        const CategoryLayout::Category &category, int records,
+                                        const dbf::DatabaseKey &key);
 
 } // namespace bench

@@ -2,6 +2,7 @@
 #include "ImportBench.h"
 #include "Mp3Bench.h"
 #include "RecountBench.h"
+#include "RestoreBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
 #include "UninstallBench.h"
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
         "reading the file, the next-audio-number scan and a shuffle of the table.\n\n"
         "recount: builds the 18 encrypted category tables of a learner and times the main\n"
         "window's recount of them against reading and decrypting the same files.\n\n"
+        "restore: builds a learner's full data folder and times making a restore point against\n"
+        "zip -P of the same files, and restoring it against unzip -P.\n\n"
         "startup <root>: times the start of glossarion from an installation under <root> for a\n"
         "prepared learner until its main window is shown, against a bare Qt window.\n\n"
         "import: times reading 5000 rows of a CSV and an .xlsx list and importing them into a\n"
@@ -91,6 +94,26 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    if (args == QStringList { QStringLiteral("restore") }) {
+        bench::RestoreBenchOptions restore;
+        bool recordsOk = true;
+        bool roundsOk = true;
+        if (parser.isSet(recordsOption))
+            restore.records = parser.value(recordsOption).toInt(&recordsOk);
+        if (parser.isSet(roundsOption))
+            restore.rounds = parser.value(roundsOption).toInt(&roundsOk);
+        restore.folder = parser.value(folderOption);
+        if (!recordsOk || restore.records < 1 || !roundsOk || restore.rounds < 1) {
+            err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        try {
+            return bench::runRestoreBench(restore, out, err);
+        } catch (const std::exception &e) {
+            err << e.what() << Qt::endl;
+            return 2;
+        }
+    }
     if (args == QStringList { QStringLiteral("uninstall") }) {
         bool roundsOk = false;
         const int rounds = parser.value(roundsOption).toInt(&roundsOk);
@@ -119,7 +142,8 @@ int main(int argc, char *argv[])
     }
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
-        err << "usage: glossarion-bench tables|recount [--records N] [--folder DIR] [--rounds N]\n"
+        err << "usage: glossarion-bench tables|recount|restore [--records N] [--folder DIR] "
+               "[--rounds N]\n"
                "       glossarion-bench import [--folder DIR] [--rounds N]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
                "       glossarion-bench audio\n"

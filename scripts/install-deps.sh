@@ -21,6 +21,8 @@ packages=(
   libgtest-dev libgmock-dev shapelib xvfb xauth
   # .xls test lists
   libspreadsheet-writeexcel-perl
+  # archives checked with the standard tools (restore points, diagnostics)
+  zip unzip
   # a private sound server with a null output and a sine input for the audio tests
   pulseaudio pulseaudio-utils
   # fonts for Chinese, Arabic and Greek text

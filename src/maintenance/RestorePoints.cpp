@@ -180,21 +180,26 @@ RestorePoints::Outcome RestorePoints::pack(const QString &archivePath,
     QTemporaryDir staging = freshFolder(folder(), QStringLiteral("temp"));
     if (!staging.isValid())
         return failure(QStringLiteral("Unable to create a folder in %1").arg(folder()));
-    for (int i = 0; i < tables.size(); ++i) {
+    // Copying is the first half of the work, writing the archive the second.
+    const int count = int(tables.size());
+    for (int i = 0; i < count; ++i) {
         if (progress)
-            progress(i, int(tables.size()));
+            progress(i, 2 * count);
         if (!QFile::copy(data.filePath(tables[i]), staging.filePath(tables[i])))
             return failure(QStringLiteral("Unable to copy %1").arg(data.filePath(tables[i])));
     }
-    if (progress)
-        progress(int(tables.size()), int(tables.size()));
 
     // The archive is written to a temporary file and renamed over any earlier one only when it
     // is complete, so a failure leaves the earlier restore point as it was.
     ZipArchive zip;
+    if (progress)
+        zip.setWriteProgress(
+            [&](double share) { progress(count + int(share * count), 2 * count); });
     if (!zip.create(archivePath, m_session.archivePassword) || !zip.addFolder(staging.path())
         || !zip.close())
         return failure(zip.errorString());
+    if (progress)
+        progress(2 * count, 2 * count);
     return { true, QString(), QFileInfo(archivePath).fileName() };
 }
 

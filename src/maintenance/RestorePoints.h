@@ -50,9 +50,10 @@ public:
         bool tablesChanged = false;
     };
 
-    // Called while tables are copied (index from 0, count) and while the archive is written
-    // (index = count, count): lets a window move its progress bar and repaint.
-    using Progress = std::function<void(int index, int count)>;
+    // Called while tables are copied and the archive is written, with the work done so far out
+    // of the whole (copying each table counts one, writing the archive as many as there are
+    // tables): lets a window move its progress bar and repaint.
+    using Progress = std::function<void(int done, int total)>;
 
     explicit RestorePoints(const Session &session);
 

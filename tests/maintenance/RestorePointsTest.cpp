@@ -119,9 +119,20 @@ void writeRawArchive(const QString &path, const QList<RawEntry> &list, const QSt
 TEST(RestorePoints, CreatePacksEveryTableButTimekeepingAndListsThePoint)
 {
     RestoreFixture f;
-    const RestorePoints::Outcome made = f.points.create(QStringLiteral("  Week one  "), Day1);
+    QList<std::pair<int, int>> progress;
+    const RestorePoints::Outcome made
+        = f.points.create(QStringLiteral("  Week one  "), Day1, [&](int done, int total) {
+              progress.append({ done, total });
+          });
     ASSERT_TRUE(made.ok) << made.error.toStdString();
     EXPECT_EQ(made.fileName, "1.gsb");
+
+    // Progress runs from nothing to everything, copying five tables and writing them.
+    ASSERT_GE(progress.size(), 6);
+    EXPECT_EQ(progress.first(), std::make_pair(0, 10));
+    EXPECT_EQ(progress.last(), std::make_pair(10, 10));
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i].first, progress[i - 1].first);
 
     // rem.dbf and lsts.dbf are made first, so every point holds them.
     EXPECT_TRUE(QFileInfo::exists(f.data("rem.dbf")));

@@ -166,9 +166,21 @@ bool ZipArchive::create(const QString &path, const QString &password)
     return true;
 }
 
+void ZipArchive::setWriteProgress(std::function<void(double share)> progress)
+{
+    m_progress = std::move(progress);
+}
+
 bool ZipArchive::close()
 {
     bool ok = true;
+    if (m_archive && m_writing && m_progress)
+        zip_register_progress_callback_with_state(
+            m_archive.get(), 0.01,
+            [](zip_t *, double share, void *state) {
+                (*static_cast<std::function<void(double)> *>(state))(share);
+            },
+            nullptr, &m_progress);
     if (m_archive && m_writing) {
         if (zip_close(m_archive.get()) == 0) {
             m_archive.release(); // zip_close freed it
@@ -179,6 +191,7 @@ bool ZipArchive::close()
     }
     m_archive.reset();
     m_buffers.clear();
+    m_progress = {};
     m_writing = false;
     forgetPassword();
     return ok;

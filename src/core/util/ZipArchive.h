@@ -71,6 +71,10 @@ public:
     // `prefix` + its path relative to the folder.
     bool addFolder(const QString &folder, const QString &prefix = QString());
 
+    // Called while close() writes the archive, with the share written so far (0 … 1); the
+    // callback may let the interface repaint. Kept until the archive is closed.
+    void setWriteProgress(std::function<void(double share)> progress);
+
     // Writes an archive that was created (libzip writes a temporary file and renames it, so a
     // failure leaves any earlier file intact; an archive without entries is not written and any
     // earlier file at the path is removed) or closes one that was read. False when writing fails.
@@ -93,5 +97,6 @@ private:
     QByteArray m_password;
     bool m_writing = false;
     std::list<QByteArray> m_buffers; // data of entries added from memory, read by close()
+    std::function<void(double)> m_progress;
     QString m_error;
 };

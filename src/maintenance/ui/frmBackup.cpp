@@ -161,11 +161,12 @@ void frmBackup::setWorking(QPushButton *button, bool working, const QString &cap
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void frmBackup::showProgress(int index, int count)
+void frmBackup::showProgress(int done, int total)
 {
     ui->bar1->show();
-    ui->bar1->setMaxValue(float(std::max(1, count)));
-    ui->bar1->setCurrentValue(float(std::min(index + 1, count)));
+    if (ui->bar1->maxValue() != float(total))
+        ui->bar1->setMaxValue(float(std::max(1, total)));
+    ui->bar1->setCurrentValue(float(done));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -40,7 +40,7 @@ private:
     void restore();
     void remove();
     void setWorking(QPushButton *button, bool working, const QString &caption);
-    void showProgress(int index, int count);
+    void showProgress(int done, int total);
     void copyProblem(const QString &detail);
 
     std::unique_ptr<Ui::frmBackup> ui;
