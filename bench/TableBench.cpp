@@ -220,6 +220,56 @@ QString checkShuffled(const QString &path, const std::optional<DatabaseKey> &key
     return {};
 }
 
+// The end of a test: up to 20 words of a category table written back through one table object.
+constexpr int WritebackTableRecords = 5000;
+constexpr int WritebackWords = 20;
+constexpr int CreditsField = 10;
+
+// The first `WritebackWords` words not yet banked, as a test takes them.
+std::vector<int> writebackRecords(const QString &path, const std::optional<DatabaseKey> &key)
+{
+    Table t(path, OpenMode::ReadOnly, key);
+    std::vector<int> records;
+    for (bool more = t.first(); more && int(records.size()) < WritebackWords; more = t.skip())
+        if (t.field(BankedField).text().trimmed() != QLatin1String("Yes"))
+            records.push_back(t.recordNumber());
+    return records;
+}
+
+// Banks or un-banks the words and sets their credits, through one table object.
+void writeBack(const QString &path, const std::optional<DatabaseKey> &key,
+               const std::vector<int> &records, bool bank)
+{
+    Table t(path, OpenMode::ReadWrite, key);
+    for (const int n : records) {
+        t.go(n);
+        t.field(BankedField).assign(bank ? QStringLiteral("Yes") : QStringLiteral("No"));
+        t.field(CreditsField).assignNumber(bank ? 3 : 1);
+    }
+    t.close();
+}
+
+// The least a durable write of the same records costs: their bytes written in place and one
+// flush of the file.
+void writeRecordsAndSync(const QString &path, const std::vector<int> &records)
+{
+    dbf::DbfFile file(path, true);
+    const QByteArray prefix = [&] {
+        QByteArray bytes(dbf::DbfHeader::PrefixSize, '\0');
+        file.readAt(0, bytes.data(), bytes.size());
+        return bytes;
+    }();
+    const int headerLength = std::uint8_t(prefix[8]) | std::uint8_t(prefix[9]) << 8;
+    const int recordLength = std::uint8_t(prefix[10]) | std::uint8_t(prefix[11]) << 8;
+    std::vector<char> record(std::size_t(recordLength), '\0');
+    for (const int n : records) {
+        const std::int64_t offset = headerLength + std::int64_t(n - 1) * recordLength;
+        file.readAt(offset, record.data(), recordLength);
+        file.writeAt(offset, record.data(), recordLength);
+    }
+    file.sync();
+}
+
 struct Variant
 {
     QString suffix; // "plain" or "encrypted"
@@ -304,6 +354,40 @@ int runTableBench(const TableBenchOptions &options, QTextStream &out, QTextStrea
         const QString problem = checkShuffled(v.path, v.key, expected);
         if (!problem.isEmpty())
             fail(QStringLiteral("%1 table after the shuffle: %2").arg(v.suffix, problem));
+    }
+
+    // The end of a test on a 5,000-word encrypted table, against the least a durable write of
+    // its records costs. The extra cost is the journal's: its own flush and its folder's.
+    {
+        const QString path = QDir(folder).filePath(QStringLiteral("writeback_encrypted.dbf"));
+        err << "creating the " << WritebackTableRecords << "-word table for the write-back"
+            << Qt::endl;
+        const Expected before = fillTable(path, WritebackTableRecords, key);
+        const std::vector<int> records = writebackRecords(path, key);
+        bool bank = true;
+        const double writebackMs = bestMs(rounds, [&] {
+            writeBack(path, key, records, bank);
+            bank = !bank;
+        });
+        if (!bank) // an odd number of rounds leaves the words banked; put them back
+            writeBack(path, key, records, false);
+        const double referenceMs = bestMs(rounds, [&] { writeRecordsAndSync(path, records); });
+        const double syncMs = bestMs(rounds, [&] { writeRecordsAndSync(path, { records[0] }); });
+        // The same write-back once more with the values the words already have: the table's
+        // reading and deciphering without any writing or flushing.
+        const double unchangedMs = bestMs(rounds, [&] { writeBack(path, key, records, false); });
+        out << "writeback_ms: " << twoDecimals(writebackMs) << Qt::endl;
+        out << "writeback_reference_ms: " << twoDecimals(referenceMs) << Qt::endl;
+        out << "writeback_journal_ratio: " << twoDecimals(writebackMs / referenceMs) << Qt::endl;
+        out << "sync_ms: " << twoDecimals(syncMs) << Qt::endl;
+        out << "writeback_unchanged_ms: " << twoDecimals(unchangedMs) << Qt::endl;
+
+        writeBack(path, key, records, true);
+        const int banked = countBanked(path, key);
+        if (int(records.size()) != WritebackWords || banked != before.banked + WritebackWords)
+            fail(QStringLiteral("write-back: %1 words banked, %2 expected")
+                     .arg(banked)
+                     .arg(before.banked + WritebackWords));
     }
 
     return failures == 0 ? 0 : 1;

@@ -22,7 +22,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Timings of Glossarion's table engine.\n\n"
         "tables: builds a word table, plain and encrypted, and times a full scan against\n"
-        "reading the file, the next-audio-number scan and a shuffle of the table.\n\n"
+        "reading the file, the next-audio-number scan, a shuffle of the table and the end of a\n"
+        "test's write-back (20 words of a 5,000-word encrypted table) against writing the same\n"
+        "records with one flush to disk.\n\n"
         "recount: builds the 18 encrypted category tables of a learner and times the main\n"
         "window's recount of them against reading and decrypting the same files.\n\n"
         "restore: builds a learner's full data folder and times making a restore point against\n"

@@ -130,6 +130,12 @@ void DbfFile::sync()
         throw Error(ErrorKind::Io, m_path, systemError(QStringLiteral("flush to disk failed")));
 }
 
+void DbfFile::syncData()
+{
+    if (::fdatasync(m_fd) != 0)
+        throw Error(ErrorKind::Io, m_path, systemError(QStringLiteral("flush to disk failed")));
+}
+
 void DbfFile::close()
 {
     if (m_fd >= 0) {

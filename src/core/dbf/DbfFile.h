@@ -27,6 +27,8 @@ public:
     // Cuts the file to `size` bytes.
     void truncate(std::int64_t size);
     void sync();
+    // Flushes the file's bytes and size to disk, not its times.
+    void syncData();
     void close();
 
 private:

@@ -85,7 +85,7 @@ void writeJournalFile(const QString &tablePath, const QByteArray &journal)
             left -= n;
         }
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fdatasync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!ok) {
@@ -203,7 +203,7 @@ void RollbackJournal::write(DbfFile &table, const std::vector<Change> &changes)
             if (allowed < length)
                 FaultPoints::cut();
         }
-        table.sync();
+        table.syncData();
     } catch (const Error &) {
         // Put the old bytes back now if we can; if not, the journal stays for the next open.
         try {

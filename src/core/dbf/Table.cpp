@@ -337,17 +337,24 @@ void Table::commit()
     flush();
     if (m_staged.empty())
         return;
-    // Records next to each other go out as one place.
+    // Each record goes out from its first to its last changed byte: a write-back that changes two
+    // fields of a record writes and keeps little more than those. Records that did not change at
+    // all cost nothing.
     std::vector<RollbackJournal::Change> changes;
-    std::uint32_t next = 0; // the record that would continue the last place
+    QByteArray old(m_header.recordLength, Qt::Uninitialized);
     for (const auto &[n, plain] : m_staged) {
         QByteArray sealed(plain.data(), qsizetype(plain.size()));
         sealRecord(n, sealed.data());
-        if (!changes.empty() && n == next)
-            changes.back().bytes.append(sealed);
-        else
-            changes.push_back({ m_header.recordOffset(n), std::move(sealed) });
-        next = n + 1;
+        const std::int64_t offset = m_header.recordOffset(n);
+        m_file.readAt(offset, old.data(), old.size());
+        qsizetype first = 0;
+        qsizetype end = sealed.size();
+        while (first < end && sealed[first] == old[first])
+            ++first;
+        while (end > first && sealed[end - 1] == old[end - 1])
+            --end;
+        if (first < end)
+            changes.push_back({ offset + first, sealed.mid(first, end - first) });
     }
     RollbackJournal::write(m_file, changes);
     m_staged.clear();

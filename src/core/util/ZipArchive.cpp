@@ -225,7 +225,16 @@ std::optional<zip_uint64_t> ZipArchive::locate(const QString &entryName) const
     zip_int64_t index = zip_name_locate(m_archive.get(), name.constData(), 0);
     if (index < 0)
         index = zip_name_locate(m_archive.get(), name.constData(), ZIP_FL_NOCASE);
-    return index < 0 ? std::nullopt : std::optional<zip_uint64_t>(zip_uint64_t(index));
+    if (index >= 0)
+        return zip_uint64_t(index);
+    // A stored name that is not valid UTF-8 although the archive says it is comes out of
+    // entryNames() with replacement characters; it is found by that name too.
+    const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+    for (const Qt::CaseSensitivity cs : { Qt::CaseSensitive, Qt::CaseInsensitive })
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (this->entryName(zip_uint64_t(i)).compare(entryName, cs) == 0)
+                return zip_uint64_t(i);
+    return std::nullopt;
 }
 
 bool ZipArchive::contains(const QString &entryName) const

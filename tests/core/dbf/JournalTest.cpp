@@ -143,8 +143,8 @@ TEST_P(JournalTest, ACommitWritesEveryChangeOfTheObjectAtOnceAndNothingBefore)
 
 TEST_P(JournalTest, CutOffWhileTheTableIsHalfWrittenRollsBackOnOpen)
 {
-    // The second place: records 14 to 16 are one place, cut in the middle of record 15.
-    cutOffAt(dbf::FaultPoints::TableWrite, 2);
+    // Each changed record is one place: the third is record 15, cut in its middle.
+    cutOffAt(dbf::FaultPoints::TableWrite, 3);
     ASSERT_TRUE(journalExists());
     const QByteArray half = readAll(m_path);
     ASSERT_EQ(half.size(), m_before.size());
@@ -165,7 +165,7 @@ TEST_P(JournalTest, CutOffWhileTheTableIsHalfWrittenRollsBackOnOpen)
 
 TEST_P(JournalTest, CutOffAtTheLastWriteStillRollsBack)
 {
-    cutOffAt(dbf::FaultPoints::TableWrite, 6); // 300, the last place
+    cutOffAt(dbf::FaultPoints::TableWrite, int(Edited.size())); // 300, the last place
     ASSERT_TRUE(journalExists());
     EXPECT_EQ(words(OpenMode::ReadWrite), m_wordsBefore);
     EXPECT_EQ(readAll(m_path), m_before);

@@ -303,6 +303,28 @@ TEST(ZipExtractionTest, ALinkInsideTheTargetFolderDoesNotLeadOut)
     EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
+// An archive that says its names are UTF-8 but holds one that is not: the name entryNames()
+// gives finds the entry.
+TEST(ZipExtractionTest, ANameThatIsNotTheUtf8ItClaimsIsFoundAsListed)
+{
+    TempDir dir;
+    const QString archive = dir.file(QStringLiteral("a.zip"));
+    rawArchive(archive, { { "\xC1\xAB.jpg", "jpg" } });
+    QByteArray bytes = TestFiles::read(archive, "");
+    for (const QByteArray signature : { QByteArray("PK\x03\x04"), QByteArray("PK\x01\x02") }) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        const qsizetype flags = at + (signature[2] == 3 ? 6 : 8);
+        bytes[flags + 1] = char(bytes[flags + 1] | 0x08); // bit 11: the names are UTF-8
+    }
+    ZipArchive zip;
+    ASSERT_TRUE(zip.openInMemory(bytes, QStringLiteral("a.zip")));
+    const QStringList names = zip.entryNames();
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(zip.contains(names[0]));
+    EXPECT_EQ(zip.read(names[0]), std::optional<QByteArray>("jpg"));
+}
+
 TEST(ZipExtractionTest, MissingEntryAndFilesThatAreNoArchives)
 {
     TempDir dir;
