@@ -145,7 +145,7 @@ void frmTest::applyChoiceMode()
     }
     ui->fraMode->show();
     ui->cmdShowChoices->show();
-    ui->cmdShowChoices->setText(QStringLiteral("Show Choices &Now"));
+    ui->cmdShowChoices->setText(QStringLiteral("Sh&ow Choices Now"));
     view().setDefault(QStringLiteral("cmdShowChoices"));
     ui->lblMode->setText(m_cover.label());
     if (m_cover.timerRunning())
@@ -169,10 +169,20 @@ void frmTest::start()
     r.wordAnswered = false;
     r.testComplete = false;
     engine().startRound();
-    ui->CmdNext->setFocus();
     for (int i = 0; i <= r.lastChoiceIndex; ++i)
         box(i)->setEnabled(true);
     ui->cmdClickStart->hide();
+    focusBoard();
+}
+
+void frmTest::focusBoard()
+{
+    if (isUnloading())
+        return;
+    if (ui->fraCover->isVisible() && ui->cmdShowChoices->isVisible())
+        ui->cmdShowChoices->setFocus();
+    else
+        box(0)->setFocus();
 }
 
 void frmTest::next()
@@ -183,6 +193,9 @@ void frmTest::next()
     m_boardAnswered = false;
     applyChoiceMode();
     ui->fraChoice->setEnabled(true);
+    // Away from Next Word before it is disabled, so that the focus does not pass on to a button
+    // the learner did not aim at.
+    focusBoard();
     m_tmrClickStop->start();
     ui->CmdNext->setEnabled(false);
     ui->lblAlternative->hide();
@@ -194,6 +207,8 @@ void frmTest::next()
         ui->fraImage->hide();
         ui->cmdRepeat->setEnabled(true);
     }
+    if (!engine().run().wordAnswered)
+        focusBoard();
 }
 
 void frmTest::choiceClicked(int index)
@@ -258,8 +273,11 @@ void frmTest::showChoicesNow()
 {
     m_cover.uncover();
     m_tmrChoices->stop();
+    const bool focused = focusWidget() == ui->cmdShowChoices;
     ui->cmdShowChoices->hide();
     showCover(false);
+    if (focused)
+        focusBoard();
 }
 
 void frmTest::choicesTick()
@@ -267,9 +285,12 @@ void frmTest::choicesTick()
     const bool opened = m_cover.tick();
     ui->lblMode->setText(m_cover.label());
     if (opened) {
+        const bool focused = focusWidget() == ui->cmdShowChoices;
         showCover(false);
         ui->cmdShowChoices->hide();
         m_tmrChoices->stop();
+        if (focused)
+            focusBoard();
     }
 }
 
