@@ -149,6 +149,7 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
     , m_countErrors(L::Count)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     m_timeKeeper = new TimeKeeperPanel(this, m_session, m_dialogs, m_services.today);
 
     // The category buttons lie over the grid's first column, one per category row.

@@ -22,6 +22,7 @@ frmPeriod::frmPeriod(Session &session, DialogService &dialogs, QWidget *parent,
     , ui(std::make_unique<Ui::frmPeriod>())
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
 
     const QList<TimeKeeping::DetailRow> rows
         = TimeKeeping(session, dialogs, std::move(today)).details();

@@ -39,6 +39,7 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
     , m_services(std::move(services))
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     m_entries = { ui->txtSelected_0, ui->txtSelected_1, ui->txtSelected_2, ui->txtSelected_3 };
     m_clock = new StudyClock(m_session, this, StudyClock::testIdleLimit(m_session));
     m_blink = new QTimer(this);

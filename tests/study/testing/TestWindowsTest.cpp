@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace L = CategoryLayout;
@@ -706,4 +708,25 @@ TEST(TestWindows, TheKeyboardAloneRunsATest)
         }
         EXPECT_TRUE(f.engine()->run().testRunning);
     }
+}
+
+// A learner's word, a category's name and a message are shown as written, never as markup.
+TEST(TestWindows, TextThatLooksLikeMarkupIsShownAsWritten)
+{
+    TestWindows f;
+    const QString word = QStringLiteral("<b>x</b>");
+    f.writeCategory(Food, 2);
+    f.setField(1, L::Primary, word);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.click(QStringLiteral("cmdStart"));
+    ASSERT_EQ(f.engine()->run().currentWord.sourceWord, word);
+    const QList<QLabel *> showing = f.window()->findChildren<QLabel *>();
+    const auto shown = std::find_if(showing.begin(), showing.end(), [&](const QLabel *label) {
+        return label->isVisible() && label->text().contains(word);
+    });
+    ASSERT_NE(shown, showing.end());
+    EXPECT_EQ((*shown)->textFormat(), Qt::PlainText) << (*shown)->objectName().toStdString();
+    for (QWidget *window : { f.window(), static_cast<QWidget *>(f.menu.get()) })
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            EXPECT_NE(label->textFormat(), Qt::AutoText) << label->objectName().toStdString();
 }

@@ -3,6 +3,7 @@
 
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 #include "core/ui/frmTip.h"
 #include "study/testing/ui/TestMenus.h"
 #include "study/ui/StudyClock.h"
@@ -18,6 +19,7 @@ frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
     , ui(std::make_unique<Ui::frmTest>())
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setUpTest(mainWindow);
 
     m_tmrChoices = new QTimer(this);
