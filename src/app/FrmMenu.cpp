@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -148,6 +149,7 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
     , m_countErrors(L::Count)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     m_timeKeeper = new TimeKeeperPanel(this, m_session, m_dialogs, m_services.today);
 
     // The category buttons lie over the grid's first column, one per category row.
@@ -157,9 +159,12 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
     for (int index = 0; index < L::Count; ++index) {
         QPushButton *button = m_categoryButtons[index];
         button->setProperty("tag", L::byIndex(index + 1).tag);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->installEventFilter(this);
         ui->FlxSubjects->setCellWidget(index + 1, 0, button);
         connect(button, &QPushButton::clicked, this, [this, index] { categoryClicked(index); });
+        if (index > 0)
+            setTabOrder(m_categoryButtons[index - 1], button);
     }
     connect(ui->FlxSubjects, &QTableWidget::cellClicked, this, &FrmMenu::gridClicked);
 
@@ -270,6 +275,34 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
 }
 
 FrmMenu::~FrmMenu() = default;
+
+bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = int(m_categoryButtons.indexOf(qobject_cast<QPushButton *>(watched)));
+    if (index < 0 || event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right: {
+        const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+        const int next = index + (back ? -1 : 1);
+        if (next >= 0 && next < m_categoryButtons.size())
+            m_categoryButtons[next]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_categoryButtons[index]->click();
+        return true;
+    default:
+        return false;
+    }
+}
 
 void FrmMenu::setWindowOpener(MenuWindow window, MenuWindows::Opener opener)
 {
@@ -674,7 +707,10 @@ void FrmMenu::setButtonCaptions()
     for (int index = 0; index < L::Count; ++index) {
         QPushButton *button = categoryButton(index);
         button->setMinimumWidth(twips(2000));
-        button->setText(ui->FlxSubjects->item(index + 1, 0)->text());
+        // A category's name is shown as written: an "&" in it is no Alt key.
+        button->setText(ui->FlxSubjects->item(index + 1, 0)
+                            ->text()
+                            .replace(QLatin1Char('&'), QLatin1String("&&")));
     }
 }
 
@@ -780,7 +816,7 @@ void FrmMenu::startTest(int column)
     }
 
     const int index = m_chosenCategory - 1;
-    s.currentCategoryTitle = categoryButton(index)->text();
+    s.currentCategoryTitle = ui->FlxSubjects->item(index + 1, 0)->text();
     s.currentCategory = categoryTag(index);
     s.currentCategoryIndex = m_chosenCategory;
     if (check == TestStart::Unreadable) {

@@ -164,6 +164,7 @@ void frmLanguages::buildWindow()
 
     lblURL = new QLabel(central);
     lblURL->setObjectName(QStringLiteral("lblURL"));
+    lblURL->setTextFormat(Qt::RichText); // the address as a link
     layout->addWidget(lblURL, 5, 1, 1, 2);
 
     cmbLanguage = new QComboBox(central);
@@ -227,6 +228,7 @@ void frmLanguages::buildWindow()
         about.exec();
         m_session.openedFrom.clear();
     });
+    WindowTexts::showAsWritten(this);
     SpecialFontRules::install(this, m_session);
 }
 

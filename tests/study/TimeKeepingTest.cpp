@@ -380,6 +380,27 @@ TEST(TimeKeepingTest, ATableTheSystemCannotReadIsReportedAndLeftAlone)
     EXPECT_FALSE(QFileInfo::exists(fx.tablePath() + ".damaged-2024-03-21"));
 }
 
+// The start, each test and the end all reach the table: a problem that stays is told once in a
+// run, and a problem that comes back after the table worked again is told again.
+TEST(TimeKeepingTest, AProblemThatStaysIsToldOnce)
+{
+    TkFixture fx;
+    QDir().mkpath(fx.tablePath());
+    for (int use = 0; use < 3; ++use)
+        fx.timeKeeping().addStudyTime(use == 1 ? 1 : 0);
+    EXPECT_EQ(fx.dialogs.shown.size(), 1);
+
+    ASSERT_TRUE(QDir(fx.tablePath()).removeRecursively());
+    fx.session.studySeconds = 5;
+    fx.timeKeeping().addStudyTime(0);
+    EXPECT_EQ(fx.rows(), (QList<Row> { { "2024-03-21", 5, 0 } }));
+    ASSERT_TRUE(QFile::remove(fx.tablePath()));
+    QDir().mkpath(fx.tablePath());
+    fx.timeKeeping().addStudyTime(0);
+    fx.timeKeeping().figures();
+    EXPECT_EQ(fx.dialogs.shown.size(), 2);
+}
+
 TEST(TimeKeepingTest, AMissingTableIsCreatedWhenTimeIsAdded)
 {
     TkFixture fx;

@@ -89,6 +89,10 @@ TEST(TimeKeepingWindowsTest, FirstStartAsksForTheTargetThenShowsTheFigures)
         EXPECT_EQ(minutes->itemText(0), QStringLiteral("0"));
         EXPECT_EQ(minutes->itemText(599), QStringLiteral("599"));
         EXPECT_EQ(minutes->currentText(), QStringLiteral("30"));
+        auto *unit = child<QLabel>(w, "lblMinutes");
+        EXPECT_EQ(unit->text(), QStringLiteral("minutes"));
+        EXPECT_TRUE(unit->isVisible());
+        EXPECT_EQ(unit->buddy(), minutes);
         minutes->setCurrentText("1");
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_TRUE(w.isVisible()) << "only Continue leaves the window";
@@ -219,4 +223,27 @@ TEST(TimeKeepingWindowsTest, DetailsWhileTimekeepingIsOff)
     }
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// At its smallest the details window shows every label and figure whole, without scrolling.
+TEST(TimeKeepingWindowsTest, DetailsShowEveryFigureAtTheSmallestSize)
+{
+    TkFixture fx;
+    fx.writeTable({ { "2024-03-01", 3600, 2 }, { "2024-03-21", 125, 1 } });
+    frmPeriod window(fx.session, fx.dialogs, nullptr, fx.clock());
+    window.show();
+    window.resize(window.minimumSizeHint());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *grid = child<QTableWidget>(window, "flx1");
+    ASSERT_EQ(grid->rowCount(), 9);
+    const QRect visible = grid->viewport()->rect();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QTableWidgetItem *item = grid->item(row, column);
+            SCOPED_TRACE(item->text().toStdString());
+            const QRect cell = grid->visualItemRect(item);
+            EXPECT_TRUE(visible.contains(cell)) << "cell outside the visible area";
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(item->text()), cell.width());
+        }
+    }
 }

@@ -25,6 +25,7 @@ frmMikeTest::frmMikeTest(Session &session, DialogService &dialogs, QWidget *pare
     , m_path(AudioPaths::micTestRecording(session))
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(500);
     SpecialFontRules::install(this, m_session);

@@ -16,6 +16,7 @@ frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
     , m_dialogs(dialogs)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     if (!m_session.text(559).isEmpty()) {
         setWindowTitle(QStringLiteral("Glossarion - ") + m_session.text(559));
         ui->lblWhatDevice->setText(m_session.text(559));

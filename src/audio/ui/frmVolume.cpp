@@ -34,6 +34,7 @@ frmVolume::frmVolume(Session &session, DialogService &dialogs, QWidget *parent,
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     WindowTexts::apply(this, m_session, { { QStringLiteral("cmdClose"), 62 } });
     if (!m_session.text(318).isEmpty())
         setWindowTitle(QStringLiteral("Glossarion ") + m_session.text(318));

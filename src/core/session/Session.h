@@ -71,6 +71,9 @@ struct Session
     // ---- state of the run
     QString soundsEnabled = QStringLiteral("0");
     bool timeKeepingOn = false;
+    // The last problem with the timekeeping records told to the learner in this run; cleared when
+    // the records work again, so that each problem is told once.
+    QString timeKeepingWarning;
     bool menuRefreshNeeded = false;
     bool userDataReset = false;
     QString openedFrom;

@@ -74,6 +74,7 @@ DialogResult QtDialogs::messageBox(const QString &title, const QString &text, Me
                                    MessageButtons buttons)
 {
     QMessageBox box(toQt(icon), title, text, toQt(buttons), parentWindow());
+    box.setTextFormat(Qt::PlainText); // messages quote words and file names as they are
     switch (box.exec()) {
     case QMessageBox::Ok:
         return DialogResult::Ok;

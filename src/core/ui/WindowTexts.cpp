@@ -3,11 +3,21 @@
 #include "core/session/Session.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QWidget>
 
 namespace WindowTexts {
+
+void showAsWritten(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
+}
 
 void apply(QWidget *window, const Session &session, const QList<Entry> &entries)
 {

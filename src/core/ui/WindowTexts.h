@@ -25,6 +25,11 @@ struct Entry
 // is English. Names that match no control are skipped.
 void apply(QWidget *window, const Session &session, const QList<Entry> &entries);
 
+// Every label of the window whose text format is left automatic shows its text as written (plain
+// text): a learner's word or a table's text such as "<b>x</b>" is never taken for markup. Labels
+// set to rich text on purpose (links) keep it. Windows call it once their controls exist.
+void showAsWritten(QWidget *window);
+
 // Sets the caption of a control: the title of a top-level window, the text of a button, label,
 // action or any control with a "text" property, the title of a group box or menu. False when the
 // object shows no caption.

@@ -11,6 +11,7 @@ frmImage::frmImage(Session &session, QWidget *parent)
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     ui->lblPicture->hide();
     ui->lblArchive->hide();
     SpecialFontRules::install(this, m_session);

@@ -11,6 +11,7 @@ frmMessageBox::frmMessageBox(Session &session, QWidget *parent)
     , m_okOnly(session.messageOkOnly)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     if (m_session.primaryLanguage.compare(QLatin1String("arabic"), Qt::CaseInsensitive) == 0)
         ui->lblMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SpecialFontRules::install(this, m_session);

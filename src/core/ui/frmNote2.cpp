@@ -23,6 +23,7 @@ frmNote2::frmNote2(Session &session, QWidget *parent)
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     for (QLabel *hidden : { ui->lblScore, ui->lblRecordings, ui->lblMinimum, ui->lblResult })
         hidden->hide();
     SpecialFontRules::install(this, m_session);

@@ -22,6 +22,7 @@ frmTip::frmTip(Session &session, DialogService &dialogs, QWidget *parent)
     , m_dialogs(dialogs)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     WindowTexts::apply(this, m_session,
                        { { QStringLiteral("frmTip"), 545 },
                          { QStringLiteral("lblHeading"), 545 },

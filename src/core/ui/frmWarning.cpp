@@ -11,6 +11,7 @@ frmWarning::frmWarning(Session &session, QWidget *parent)
     , m_key(settingKey(session.warningKind))
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     WindowTexts::apply(this, m_session, { { QStringLiteral("cmdContinue"), 73 } });
     setWindowTitle(QStringLiteral("Glossarion ") + m_session.text(314).toUpper());
 

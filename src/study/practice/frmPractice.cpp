@@ -81,6 +81,7 @@ frmPractice::frmPractice(Session &session, DialogService &dialogs, QWidget *main
     , m_clock(new StudyClock(session, this, StudyClock::NoIdleTest))
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_timer1->setObjectName(QStringLiteral("Timer1"));

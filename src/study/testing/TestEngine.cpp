@@ -62,6 +62,17 @@ QString TestEngine::choiceText(const TestWord &word) const
     return isType(T::HearWord) ? word.sourceWord : word.targetWord;
 }
 
+namespace {
+
+// A word and its note as shown together: "grapes (pl)". The stored fields stay as they are.
+QString annotated(const QString &word, const QString &annotation)
+{
+    const QString note = annotation.trimmed();
+    return note.isEmpty() ? word : word + QLatin1Char(' ') + note;
+}
+
+} // namespace
+
 QString TestEngine::primaryOf(const TestWord &word) const
 {
     return m_session.primaryFirst ? word.sourceWord : word.targetWord;
@@ -317,7 +328,7 @@ void TestEngine::showNextWord()
     }
 
     if (isType(T::MultipleChoice)) {
-        m_view.setText(QStringLiteral("lblWords"), word.sourceWord + word.annotation);
+        m_view.setText(QStringLiteral("lblWords"), annotated(word.sourceWord, word.annotation));
         m_view.setEnabled(QStringLiteral("cmdRepeat"), false);
         m_view.setVisible(QStringLiteral("cmdRepeat"), false);
     } else if (isType(T::HearWord)) {
@@ -331,7 +342,7 @@ void TestEngine::showNextWord()
             m_view.setVisible(QStringLiteral("lblShowAnswer"), false);
         }
     } else if (isType(T::TypeAnswer)) {
-        m_view.setText(QStringLiteral("lblWords"), word.sourceWord + word.annotation);
+        m_view.setText(QStringLiteral("lblWords"), annotated(word.sourceWord, word.annotation));
     }
     m_view.setDefault(QStringLiteral("CmdNext"));
 }
@@ -499,9 +510,11 @@ void TestEngine::answerLine()
     if (isType(T::HearWord)) {
         m_view.setText(QStringLiteral("lblWordCroatian"), word.targetWord);
         m_view.setVisible(QStringLiteral("lblWordCroatian"), true);
-        m_view.setText(QStringLiteral("lblShowAnswer"), word.sourceWord + word.annotation);
+        m_view.setText(QStringLiteral("lblShowAnswer"),
+                       annotated(word.sourceWord, word.annotation));
     } else {
-        m_view.setText(QStringLiteral("lblShowAnswer"), word.targetWord + word.annotation);
+        m_view.setText(QStringLiteral("lblShowAnswer"),
+                       annotated(word.targetWord, word.annotation));
     }
     m_view.setEnabled(QStringLiteral("cmdAnswer"), false);
     m_view.setVisible(QStringLiteral("lblShowAnswer"), true);

@@ -269,6 +269,7 @@ template<typename Work> bool TimeKeeping::withTable(bool writable, Work &&work)
             requireLayout(table);
             work(table);
             table.close();
+            m_session.timeKeepingWarning.clear();
             return true;
         } catch (const dbf::Error &error) {
             // Only a file is set aside; anything else in its place is reported and left alone.
@@ -297,18 +298,26 @@ bool TimeKeeping::setAside(const QString &path, const dbf::Error &error)
                           .arg(error.message(), QFileInfo(aside).fileName()));
     if (QFile::rename(path, aside))
         return true;
-    m_dialogs.warning(messageTitle(),
-                      QStringLiteral("The damaged timekeeping file %1 cannot be moved aside, so no "
-                                     "study time can be recorded until it is moved or removed.")
-                          .arg(QDir::toNativeSeparators(path)));
+    warnOnce(QStringLiteral("The damaged timekeeping file %1 cannot be moved aside, so no study "
+                            "time can be recorded until it is moved or removed.")
+                 .arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
 void TimeKeeping::report(const dbf::Error &error)
 {
-    m_dialogs.warning(messageTitle(),
-                      QStringLiteral("The timekeeping records cannot be read or written.\n\n%1")
-                          .arg(error.message()));
+    warnOnce(QStringLiteral("The timekeeping records cannot be read or written.\n\n%1")
+                 .arg(error.message()));
+}
+
+void TimeKeeping::warnOnce(const QString &text)
+{
+    // A problem that stays is told once; the start of the program, each test and the end would
+    // otherwise tell it again and again.
+    if (text == m_session.timeKeepingWarning)
+        return;
+    m_session.timeKeepingWarning = text;
+    m_dialogs.warning(messageTitle(), text);
 }
 
 // ---- the operations

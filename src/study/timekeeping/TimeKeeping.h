@@ -104,6 +104,8 @@ private:
     QDate firstDate(const std::vector<Day> &days) const;
     bool setAside(const QString &path, const dbf::Error &error);
     void report(const dbf::Error &error);
+    // Shows a warning unless it is the one told last in this run.
+    void warnOnce(const QString &text);
     QString settingOr(const QString &key, const QString &defaultValue) const;
 
     Session &m_session;

@@ -22,6 +22,7 @@ frmPeriod::frmPeriod(Session &session, DialogService &dialogs, QWidget *parent,
     , ui(std::make_unique<Ui::frmPeriod>())
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
 
     const QList<TimeKeeping::DetailRow> rows
         = TimeKeeping(session, dialogs, std::move(today)).details();
@@ -31,8 +32,17 @@ frmPeriod::frmPeriod(Session &session, DialogService &dialogs, QWidget *parent,
         ui->flx1->setItem(row, 0, new QTableWidgetItem(rows[row].label));
         ui->flx1->setItem(row, 1, new QTableWidgetItem(rows[row].value));
     }
-    ui->flx1->setColumnWidth(0, pixels(this, 2500));
-    ui->flx1->setColumnWidth(1, pixels(this, 2100));
+    // Every label and figure shows at once, whatever the font: the columns take their widest
+    // text and the table the height of all its rows, so the window is never smaller.
+    QTableWidget *grid = ui->flx1;
+    grid->resizeColumnsToContents();
+    grid->setColumnWidth(0, qMax(grid->columnWidth(0), pixels(this, 2500)));
+    grid->setColumnWidth(1, qMax(grid->columnWidth(1), pixels(this, 2100)));
+    grid->resizeRowsToContents();
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * grid->frameWidth();
+    grid->setMinimumSize(grid->horizontalHeader()->length() + frame,
+                         grid->verticalHeader()->length() + frame);
     SpecialFontRules::install(this, session);
 
     connect(ui->cmdClose, &QPushButton::clicked, this, &QDialog::reject);

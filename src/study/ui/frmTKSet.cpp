@@ -11,6 +11,7 @@ frmTKSet::frmTKSet(Session &session, DialogService &, QWidget *parent)
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -69,6 +70,63 @@ bool passesFilter(const QString &text, const QString &filter)
 int entryLength(bool phraseCategory)
 {
     return phraseCategory ? 57 : 27;
+}
+
+namespace {
+
+// The grapheme boundaries of `text`, from 0 to its size.
+QList<int> characterBoundaries(const QString &text)
+{
+    QList<int> bounds { 0 };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        bounds << int(at);
+    if (bounds.last() != text.size())
+        bounds << int(text.size());
+    return bounds;
+}
+
+} // namespace
+
+int characterCount(const QString &text)
+{
+    return int(characterBoundaries(text).size()) - 1;
+}
+
+QString limitEdit(const QString &before, const QString &after, int limit, int maxUnits, int *cursor)
+{
+    if (characterCount(after) <= limit && after.size() <= maxUnits)
+        return after;
+    // The inserted part: what lies between the text the edit left alone at either end, widened
+    // to whole characters.
+    const QList<int> bounds = characterBoundaries(after);
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix
+           && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    int start = 0;
+    while (start + 1 < bounds.size() && bounds[start + 1] <= prefix)
+        ++start;
+    int end = int(bounds.size()) - 1;
+    while (end - 1 > start && bounds[end - 1] >= after.size() - suffix)
+        --end;
+    const int kept = start + (int(bounds.size()) - 1 - end); // characters outside the insertion
+    const qsizetype keptUnits = bounds[start] + (after.size() - bounds[end]);
+    int last = start;
+    while (last < end && kept + (last + 1 - start) <= limit
+           && keptUnits + (bounds[last + 1] - bounds[start]) <= maxUnits)
+        ++last;
+    if (last == start && (kept > limit || keptUnits > maxUnits)) {
+        if (cursor)
+            *cursor = int(before.size());
+        return before;
+    }
+    if (cursor)
+        *cursor = bounds[last];
+    return after.left(bounds[last]) + after.mid(bounds[end]);
 }
 
 bool offersSpecialCharacters(const QString &learningLanguage)

@@ -71,6 +71,18 @@ bool passesFilter(const QString &text, const QString &filter);
 // The most characters of the primary and secondary boxes: 57 in a phrase category, else 27.
 int entryLength(bool phraseCategory);
 
+// Characters as the learner sees them (grapheme clusters: an emoji, a letter with its accents),
+// not UTF-16 code units.
+int characterCount(const QString &text);
+
+// An entry box's text after an edit turned `before` into `after`, kept to at most `limit`
+// characters and `maxUnits` UTF-16 code units: what the edit inserted is cut to what fits, by
+// whole characters, never inside one. An edit that fits is kept as it is; one that leaves no room
+// (`before` is over the limit already) keeps `before`. `cursor`, when given, receives the
+// position just after what was kept of the insertion.
+QString limitEdit(const QString &before, const QString &after, int limit, int maxUnits,
+                  int *cursor = nullptr);
+
 // Whether the special-character buttons are offered for a learning language: not for english,
 // chineses, chineset, greek, russian and arabic.
 bool offersSpecialCharacters(const QString &learningLanguage);

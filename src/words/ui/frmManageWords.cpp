@@ -43,6 +43,7 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
     , m_services(std::move(services))
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     m_entries = { ui->txtSelected_0, ui->txtSelected_1, ui->txtSelected_2, ui->txtSelected_3 };
     m_clock = new StudyClock(m_session, this, StudyClock::testIdleLimit(m_session));
     m_blink = new QTimer(this);
@@ -70,7 +71,12 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
 
     m_entryLength = entryLength(m_session.phraseCategory);
     ui->txtFind->setMaxLength(L::WordTextLength);
-    for (QLineEdit *box : m_entries) {
+    for (int index = 0; index < m_entries.size(); ++index) {
+        QLineEdit *box = m_entries.at(index);
+        m_entryLimits << entryLimit(index);
+        m_entryTexts << box->text();
+        // The limits count whole characters, so a paste is never cut inside one.
+        connect(box, &QLineEdit::textChanged, this, [this, index] { limitEntry(index); });
         connect(box, &QLineEdit::textEdited, this, [this, box] { entryEdited(box); });
         box->installEventFilter(this);
     }

@@ -130,6 +130,8 @@ private:
     QString entryText(int box) const;
     // The most characters the learner may type into entry box `box`.
     int entryLimit(int box) const;
+    // Keeps a changed entry box within its limit in characters, cutting what was inserted.
+    void limitEntry(int box);
 
     // Recording, playing and the level sliders.
     void setUpSound();
@@ -169,6 +171,10 @@ private:
     bool m_closing = false;
     bool m_filling = false;
     int m_entryLength = 27;
+    // Each entry box's limit in characters, and its text before the latest change.
+    QList<int> m_entryLimits;
+    QStringList m_entryTexts;
+    bool m_limiting = false;
 
     // Window state.
     int m_categoryIndex = 0;

@@ -14,6 +14,8 @@
 #include "core/ui/frmImage.h"
 #include "words/CategoryTable.h"
 
+#include <QScopedValueRollback>
+
 namespace L = CategoryLayout;
 using namespace ManageWords;
 
@@ -50,7 +52,7 @@ void frmManageWords::selectRow(int row)
         // The limit is for typing: a longer stored text is shown, and saved, whole.
         const QString text = values.value(PrimaryColumn + box);
         QLineEdit *entry = m_entries.at(box);
-        entry->setMaxLength(qMax(entryLimit(box), int(text.size())));
+        m_entryLimits[box] = qMax(entryLimit(box), characterCount(text));
         entry->setText(text);
     }
     m_filling = false;
@@ -159,6 +161,22 @@ int frmManageWords::entryLimit(int box) const
     return box < 2 ? m_entryLength : L::WordTextLength;
 }
 
+void frmManageWords::limitEntry(int box)
+{
+    if (m_limiting)
+        return;
+    QLineEdit *entry = m_entries.at(box);
+    int cursor = 0;
+    const QString text = limitEdit(m_entryTexts.at(box), entry->text(), m_entryLimits.at(box),
+                                   L::WordTextLength, &cursor);
+    if (text != entry->text()) {
+        const QScopedValueRollback<bool> limiting(m_limiting, true);
+        entry->setText(text);
+        entry->setCursorPosition(cursor);
+    }
+    m_entryTexts[box] = text;
+}
+
 QString frmManageWords::entryText(int box) const
 {
     return m_entries.at(box)->text().trimmed();
@@ -244,7 +262,7 @@ void frmManageWords::clearEntry()
     m_filling = true;
     for (int box = 0; box < m_entries.size(); ++box) {
         m_entries.at(box)->clear();
-        m_entries.at(box)->setMaxLength(entryLimit(box));
+        m_entryLimits[box] = entryLimit(box);
     }
     m_filling = false;
     m_primaryAudioPath.clear();
@@ -400,3 +418,4 @@ void frmManageWords::setSpecialCharactersEnabled(bool enabled)
 {
     ui->fraSpecial->setEnabled(enabled);
 }
+#include <QScopedValueRollback>

@@ -249,12 +249,13 @@ TEST(TestAnswers, WrongAnswerShowsTheAnswerAndPausesAfterItsSound)
     TestSounds::writeTone(sounds + QStringLiteral("/Till.mp3"), 0.5);
     TestSounds::writeTone(sounds + QStringLiteral("/Gong.mp3"), 0.5);
     QList<WordRow> rows = EngineFixture::words(2);
-    rows[0].annotation = QStringLiteral("(m)"); // follows the word directly
+    rows[0].annotation = QStringLiteral("(m)"); // one blank from the word
     f.writeTable(rows);
     f.start();
+    EXPECT_EQ(f.view.text(QStringLiteral("lblWords")), QStringLiteral("p1 (m)"));
     f.answer(QStringLiteral("s2"));
     EXPECT_EQ(f.pauses.pauses, QList<int> { 1000 });
-    EXPECT_EQ(f.view.text(QStringLiteral("lblShowAnswer")), QStringLiteral("s1(m)"));
+    EXPECT_EQ(f.view.text(QStringLiteral("lblShowAnswer")), QStringLiteral("s1 (m)"));
     EXPECT_EQ(f.view.text(QStringLiteral("lblResult_0")), QStringLiteral("Wrong"));
     EXPECT_EQ(f.audio->played(AudioChannel::Quick).value(0), sounds + QStringLiteral("/Gasp.mp3"));
     // No stock recording is installed: the repeat button says so.

@@ -13,14 +13,20 @@
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +138,38 @@ struct TestWindows : MenuFixture
     QPointer<frmTest> choice;
     QPointer<frmTestTypeAnswer> typed;
 };
+
+// Each Alt-letter of a window's menu bar and buttons, with the captions that use it.
+QMap<QChar, QStringList> altLetters(QWidget *window)
+{
+    QStringList captions;
+    if (auto *main = qobject_cast<QMainWindow *>(window))
+        for (const QAction *action : main->menuBar()->actions())
+            captions << action->text();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        captions << button->text();
+    QMap<QChar, QStringList> letters;
+    for (const QString &caption : std::as_const(captions)) {
+        for (int i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != QLatin1Char('&'))
+                continue;
+            if (caption[i + 1] != QLatin1Char('&'))
+                letters[caption[i + 1].toLower()] << caption;
+            ++i;
+        }
+    }
+    return letters;
+}
+
+QStringList clashes(QWidget *window)
+{
+    QStringList found;
+    const QMap<QChar, QStringList> letters = altLetters(window);
+    for (auto it = letters.begin(); it != letters.end(); ++it)
+        if (it.value().size() > 1)
+            found << it.value().join(QLatin1String(" / "));
+    return found;
+}
 
 } // namespace
 
@@ -610,4 +648,85 @@ TEST(TestWindows, FirstTestTipOnceThoughTheWindowResizesUnderIt)
     EXPECT_EQ(
         s.setting(s.userSection(QStringLiteral("General\\Tips")), QStringLiteral("FirstTest")),
         QStringLiteral("1"));
+}
+
+// A test from the keyboard alone: a category button takes the focus, the arrow keys move on,
+// Enter or Space starts the test; after Start and after Next Word the focus is on the first
+// choice box (the answer box when the answer is typed), never on a button the learner did not
+// aim at; no Alt-letter is used twice.
+TEST(TestWindows, TheKeyboardAloneRunsATest)
+{
+    for (const bool typed : { false, true }) {
+        SCOPED_TRACE(typed ? "type the answer" : "multiple choice");
+        TestWindows f;
+        Session &s = f.session;
+        if (typed)
+            s.saveSetting(s.pairSection, QStringLiteral("TestType"), QStringLiteral("typeanswer"));
+        f.writeCategory(Food, 4);
+        f.show(f.openers());
+        EXPECT_TRUE(clashes(f.menu.get()).isEmpty())
+            << clashes(f.menu.get()).join(QLatin1Char('\n')).toStdString();
+        auto *first = f.MenuFixture::control<QPushButton>(QStringLiteral("cmdCategory_0"));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Down);
+        QWidget *focused = f.menu->focusWidget();
+        ASSERT_EQ(focused, f.MenuFixture::control<QPushButton>(QStringLiteral("cmdCategory_1")));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QTest::keyClick(f.menu->focusWidget(), Qt::Key_Up);
+        ASSERT_EQ(f.menu->focusWidget(), focused);
+        QTest::keyClick(focused, typed ? Qt::Key_Space : Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            TestEngine *e = f.engine();
+            return e && e->run().loadedWordCount > 0;
+        }));
+        QWidget *window = f.window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        const QString answerBox
+            = typed ? QStringLiteral("txtTypeAnswer") : QStringLiteral("cmdChoice_0");
+        // An Alt-letter clicks its button after a short show of the press.
+        QTest::keySequence(window->windowHandle(), QKeySequence(Qt::ALT | Qt::Key_S));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.engine()->run().testRunning; }));
+        EXPECT_EQ(window->focusWidget()->objectName(), answerBox);
+        EXPECT_TRUE(clashes(window).isEmpty())
+            << clashes(window).join(QLatin1Char('\n')).toStdString();
+
+        for (int word = 1; word <= 2; ++word) {
+            SCOPED_TRACE(word);
+            if (typed) {
+                QTest::keyClicks(window->focusWidget(), f.engine()->run().currentWord.targetWord);
+                QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            } else {
+                QTest::keySequence(window->windowHandle(), QKeySequence(Qt::ALT | Qt::Key_A));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.engine()->run().wordAnswered; }));
+            EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("CmdNext"));
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            ASSERT_FALSE(f.engine()->run().wordAnswered);
+            EXPECT_EQ(window->focusWidget()->objectName(), answerBox);
+        }
+        EXPECT_TRUE(f.engine()->run().testRunning);
+    }
+}
+
+// A learner's word, a category's name and a message are shown as written, never as markup.
+TEST(TestWindows, TextThatLooksLikeMarkupIsShownAsWritten)
+{
+    TestWindows f;
+    const QString word = QStringLiteral("<b>x</b>");
+    f.writeCategory(Food, 2);
+    f.setField(1, L::Primary, word);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    f.click(QStringLiteral("cmdStart"));
+    ASSERT_EQ(f.engine()->run().currentWord.sourceWord, word);
+    const QList<QLabel *> showing = f.window()->findChildren<QLabel *>();
+    const auto shown = std::find_if(showing.begin(), showing.end(), [&](const QLabel *label) {
+        return label->isVisible() && label->text().contains(word);
+    });
+    ASSERT_NE(shown, showing.end());
+    EXPECT_EQ((*shown)->textFormat(), Qt::PlainText) << (*shown)->objectName().toStdString();
+    for (QWidget *window : { f.window(), static_cast<QWidget *>(f.menu.get()) })
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            EXPECT_NE(label->textFormat(), Qt::AutoText) << label->objectName().toStdString();
 }

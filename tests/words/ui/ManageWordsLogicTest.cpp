@@ -190,3 +190,43 @@ TEST(ManageWordsLogicTest, RecordingsTheHotListNamesOutliveTheirWord)
 }
 
 } // namespace
+
+TEST(ManageWordsLogicTest, EntryLimitsCountAndCutWholeCharacters)
+{
+    const QString smile = QString::fromUtf8("😀"); // two UTF-16 units
+    const QString accented = QString::fromUtf8("e\u0301"); // e and a combining accent
+    const QString family = QString::fromUtf8("👨‍👩‍👧"); // one character of eight units
+    EXPECT_EQ(characterCount(smile.repeated(20)), 20);
+    EXPECT_EQ(characterCount(accented + QStringLiteral("x")), 2);
+    EXPECT_EQ(characterCount(family), 1);
+
+    struct Case
+    {
+        QString before, after;
+        int limit, maxUnits;
+        QString expected;
+        int cursor;
+    };
+    const Case cases[] = {
+        // Twenty emoji fit 27 characters; thirty are cut to 27, whole.
+        { QString(), smile.repeated(20), 27, 250, smile.repeated(20), -1 },
+        { QString(), smile.repeated(30), 27, 250, smile.repeated(27), 54 },
+        // A paste in the middle is cut, what was there before stays.
+        { QStringLiteral("ab"), QStringLiteral("a") + smile.repeated(5) + QStringLiteral("b"), 4,
+          250, QStringLiteral("a") + smile.repeated(2) + QStringLiteral("b"), 5 },
+        // Accents and joined emoji stay with their letter.
+        { QStringLiteral("x"), QStringLiteral("x") + accented.repeated(3), 3, 250,
+          QStringLiteral("x") + accented.repeated(2), 5 },
+        { QString(), family + family, 1, 250, family, 8 },
+        // The storage limit in code units cuts whole characters too.
+        { QString(), smile.repeated(10), 27, 5, smile.repeated(2), 4 },
+        // A stored text over the limit refuses more typing.
+        { QStringLiteral("abcd"), QStringLiteral("abcde"), 3, 250, QStringLiteral("abcd"), 4 },
+    };
+    for (const Case &c : cases) {
+        int cursor = -1;
+        EXPECT_EQ(limitEdit(c.before, c.after, c.limit, c.maxUnits, &cursor), c.expected)
+            << c.after.toStdString();
+        EXPECT_EQ(cursor, c.cursor) << c.after.toStdString();
+    }
+}

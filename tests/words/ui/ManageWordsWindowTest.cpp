@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -356,11 +357,15 @@ TEST_F(ManageWordsTest, EntryLengthFollowsTheKindOfTheMainWindowsCategory)
         session.phraseCategory = phrases;
         open(FirstPhrases);
         const int length = phrases ? 57 : 27;
-        EXPECT_EQ(box(0)->maxLength(), length);
-        EXPECT_EQ(box(1)->maxLength(), length);
         click(QStringLiteral("cmdAddWord"));
         type(0, QString(70, QLatin1Char('x')));
         EXPECT_EQ(box(0)->text().size(), length);
+        // Pasted emoji count as one character each and are never cut in half.
+        const QString smile = QString::fromUtf8("😀");
+        box(1)->setFocus();
+        QApplication::clipboard()->setText(smile.repeated(70));
+        QTest::keyClick(box(1), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box(1)->text(), smile.repeated(length));
         EXPECT_EQ(window->studyClock()->idleLimit(), phrases ? 60 : 10);
         EXPECT_TRUE(window->studyClock()->isActive());
         click(QStringLiteral("cmdAbort"));
@@ -383,7 +388,9 @@ TEST_F(ManageWordsTest, StoredTextLongerThanTheTypingLimitIsSavedWhole)
     EXPECT_EQ(stored->alternative, QStringLiteral("polite"));
 
     click(QStringLiteral("cmdAddWord"));
-    EXPECT_EQ(box(0)->maxLength(), 27) << "a new word has the typing limit again";
+    type(0, QString(30, QLatin1Char('y')));
+    EXPECT_EQ(box(0)->text(), QString(27, QLatin1Char('y')))
+        << "a new word has the typing limit again";
 }
 
 TEST_F(ManageWordsTest, SpecialCharacterGoesToTheCaretOfTheLastBoxUsed)

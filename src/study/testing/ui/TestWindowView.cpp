@@ -120,6 +120,8 @@ void TestWindowView::setEnabled(const QString &element, bool enabled)
         else if (auto *action = qobject_cast<QAction *>(object))
             action->setEnabled(enabled);
     }
+    if (enabled && element == m_pendingFocus)
+        setFocus(element);
 }
 
 void TestWindowView::setDefault(const QString &element)
@@ -133,9 +135,17 @@ void TestWindowView::setDefault(const QString &element)
 
 void TestWindowView::setFocus(const QString &element)
 {
-    // A control that cannot take the focus (hidden, disabled) keeps it where it is.
-    if (QWidget *w = widget(element); w && w->isEnabled())
-        w->setFocus();
+    // A disabled control takes the focus when it is enabled; until then the focus stays where it
+    // is.
+    QWidget *w = widget(element);
+    if (!w)
+        return;
+    if (!w->isEnabled()) {
+        m_pendingFocus = element;
+        return;
+    }
+    m_pendingFocus.clear();
+    w->setFocus();
 }
 
 void TestWindowView::setToolTip(const QString &element, const QString &text)

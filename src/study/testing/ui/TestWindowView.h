@@ -66,4 +66,6 @@ private:
     QPointer<QWidget> m_mainWindow;
     StudyClock *m_clock;
     QString m_default;
+    // A control given the focus while it was disabled: it takes the focus once it is enabled.
+    QString m_pendingFocus;
 };

@@ -10,6 +10,7 @@ frmMessageTest::frmMessageTest(Session &session, QWidget *parent)
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setModal(true);
     const bool okOnly = m_session.messageOkOnly;
     ui->cmdOk->setVisible(okOnly);

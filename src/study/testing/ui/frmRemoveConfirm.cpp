@@ -10,6 +10,7 @@ frmRemoveConfirm::frmRemoveConfirm(Session &session, QWidget *parent)
     , m_session(session)
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setModal(true);
     SpecialFontRules::install(this, m_session);
     connect(ui->cmdContinue, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
+#include "core/ui/WindowTexts.h"
 #include "core/ui/frmTip.h"
 #include "study/testing/ui/TestMenus.h"
 #include "study/ui/StudyClock.h"
@@ -18,6 +19,7 @@ frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
     , ui(std::make_unique<Ui::frmTest>())
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setUpTest(mainWindow);
 
     m_tmrChoices = new QTimer(this);
@@ -145,7 +147,7 @@ void frmTest::applyChoiceMode()
     }
     ui->fraMode->show();
     ui->cmdShowChoices->show();
-    ui->cmdShowChoices->setText(QStringLiteral("Show Choices &Now"));
+    ui->cmdShowChoices->setText(QStringLiteral("Sh&ow Choices Now"));
     view().setDefault(QStringLiteral("cmdShowChoices"));
     ui->lblMode->setText(m_cover.label());
     if (m_cover.timerRunning())
@@ -169,10 +171,20 @@ void frmTest::start()
     r.wordAnswered = false;
     r.testComplete = false;
     engine().startRound();
-    ui->CmdNext->setFocus();
     for (int i = 0; i <= r.lastChoiceIndex; ++i)
         box(i)->setEnabled(true);
     ui->cmdClickStart->hide();
+    focusBoard();
+}
+
+void frmTest::focusBoard()
+{
+    if (isUnloading())
+        return;
+    if (ui->fraCover->isVisible() && ui->cmdShowChoices->isVisible())
+        ui->cmdShowChoices->setFocus();
+    else
+        box(0)->setFocus();
 }
 
 void frmTest::next()
@@ -183,6 +195,9 @@ void frmTest::next()
     m_boardAnswered = false;
     applyChoiceMode();
     ui->fraChoice->setEnabled(true);
+    // Away from Next Word before it is disabled, so that the focus does not pass on to a button
+    // the learner did not aim at.
+    focusBoard();
     m_tmrClickStop->start();
     ui->CmdNext->setEnabled(false);
     ui->lblAlternative->hide();
@@ -194,6 +209,8 @@ void frmTest::next()
         ui->fraImage->hide();
         ui->cmdRepeat->setEnabled(true);
     }
+    if (!engine().run().wordAnswered)
+        focusBoard();
 }
 
 void frmTest::choiceClicked(int index)
@@ -258,8 +275,11 @@ void frmTest::showChoicesNow()
 {
     m_cover.uncover();
     m_tmrChoices->stop();
+    const bool focused = focusWidget() == ui->cmdShowChoices;
     ui->cmdShowChoices->hide();
     showCover(false);
+    if (focused)
+        focusBoard();
 }
 
 void frmTest::choicesTick()
@@ -267,9 +287,12 @@ void frmTest::choicesTick()
     const bool opened = m_cover.tick();
     ui->lblMode->setText(m_cover.label());
     if (opened) {
+        const bool focused = focusWidget() == ui->cmdShowChoices;
         showCover(false);
         ui->cmdShowChoices->hide();
         m_tmrChoices->stop();
+        if (focused)
+            focusBoard();
     }
 }
 

@@ -48,6 +48,9 @@ protected:
     void stopTimers() override;
 
 private:
+    // The focus for a new word: the first choice box, or Show Choices Now while the board is
+    // covered.
+    void focusBoard();
     void load();
     void laidOut();
     void applyChoiceMode();

@@ -17,6 +17,7 @@ frmTestTypeAnswer::frmTestTypeAnswer(Session &session, DialogService &dialogs, Q
     , ui(std::make_unique<Ui::frmTestTypeAnswer>())
 {
     ui->setupUi(this);
+    WindowTexts::showAsWritten(this);
     setUpTest(mainWindow);
 
     connect(ui->cmdEnter, &QPushButton::clicked, this, &frmTestTypeAnswer::enter);
