@@ -80,21 +80,31 @@ int main(int argc, char *argv[])
     if (args == QStringList { QStringLiteral("audio") })
         return bench::runAudioBench(out, err);
 #endif
-    if (args == QStringList { QStringLiteral("import") }) {
-        bool roundsOk = false;
-        bench::ImportBenchOptions importOptions;
-        importOptions.rounds = parser.value(roundsOption).toInt(&roundsOk);
-        importOptions.folder = parser.value(folderOption);
-        if (!roundsOk || importOptions.rounds < 1) {
-            err << "--rounds takes a whole number of at least 1" << Qt::endl;
-            return 2;
-        }
+    // A benchmark that throws reports its reason and fails.
+    const auto guarded = [&err](const auto &benchmark) {
         try {
-            return bench::runImportBench(importOptions, out, err);
+            return benchmark();
         } catch (const std::exception &e) {
             err << e.what() << Qt::endl;
             return 2;
         }
+    };
+    // --rounds as a whole number of at least 1; 0 after telling why not.
+    const auto roundsValue = [&] {
+        bool ok = false;
+        const int rounds = parser.value(roundsOption).toInt(&ok);
+        if (ok && rounds >= 1)
+            return rounds;
+        err << "--rounds takes a whole number of at least 1" << Qt::endl;
+        return 0;
+    };
+    if (args == QStringList { QStringLiteral("import") }) {
+        bench::ImportBenchOptions importOptions;
+        importOptions.rounds = roundsValue();
+        importOptions.folder = parser.value(folderOption);
+        if (importOptions.rounds < 1)
+            return 2;
+        return guarded([&] { return bench::runImportBench(importOptions, out, err); });
     }
     if (args == QStringList { QStringLiteral("restore") }) {
         bench::RestoreBenchOptions restore;
@@ -109,26 +119,15 @@ int main(int argc, char *argv[])
             err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
             return 2;
         }
-        try {
-            return bench::runRestoreBench(restore, out, err);
-        } catch (const std::exception &e) {
-            err << e.what() << Qt::endl;
-            return 2;
-        }
+        return guarded([&] { return bench::runRestoreBench(restore, out, err); });
     }
     if (args == QStringList { QStringLiteral("uninstall") }) {
-        bool roundsOk = false;
-        const int rounds = parser.value(roundsOption).toInt(&roundsOk);
-        if (!roundsOk || rounds < 1) {
-            err << "--rounds takes a whole number of at least 1" << Qt::endl;
+        const int rounds = roundsValue();
+        if (rounds < 1)
             return 2;
-        }
-        try {
+        return guarded([&] {
             return bench::runUninstallBench({ parser.value(folderOption), rounds }, out, err);
-        } catch (const std::exception &e) {
-            err << e.what() << Qt::endl;
-            return 2;
-        }
+        });
     }
     if (args == QStringList { QStringLiteral("mp3") }) {
         bench::Mp3BenchOptions mp3;
