@@ -83,6 +83,7 @@ QString checkBatch(const Session &session, const Batch &batch, int neededFields)
 
 void appendRows(dbf::Table &table, const QList<Row> &rows, bool learnersWords)
 {
+    table.beginBulkAppend();
     for (const Row &row : rows) {
         table.appendStart();
         for (const auto &[field, what] : TextFields)

@@ -4,6 +4,7 @@
 #include "core/session/Session.h"
 #include "core/util/ZipArchive.h"
 #include "core/util/ZipEntryPath.h"
+#include "words/SheetXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -78,12 +80,21 @@ ListWord wordOf(QStringList fields)
 
 // ---- comma-separated text
 
+// A record's first four fields are kept; the fields after them are only counted.
 struct CsvRecord
 {
     int line = 0; // where the record starts, from 1
-    QStringList fields;
+    std::array<QString, 4> fields;
+    int fieldCount = 0;
     QStringView text; // as written, without its line end
     bool brokenQuoting = false;
+
+    void addField(QStringView field)
+    {
+        if (fieldCount < 4)
+            fields[std::size_t(fieldCount)] = field.trimmed().toString();
+        ++fieldCount;
+    }
 };
 
 bool isLineEnd(QChar c)
@@ -108,7 +119,7 @@ qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &
     bool quoted = false; // the current field began with a quotation mark
     bool afterQuote = false; // its closing quotation mark was read
     const auto endField = [&] {
-        record.fields.append(field.trimmed());
+        record.addField(field);
         field.clear();
         quoted = false;
         afterQuote = false;
@@ -161,21 +172,35 @@ template<typename Take> void csvRecords(QStringView text, Take take)
 {
     int line = 1;
     qsizetype i = 0;
-    while (i < text.size()) {
-        CsvRecord record;
+    const qsizetype size = text.size();
+    const QChar *chars = text.data();
+    CsvRecord record;
+    while (i < size) {
         record.line = line;
-        record.fields.reserve(4);
+        record.fieldCount = 0;
+        record.brokenQuoting = false;
+        // Most lines hold no quotation marks: they are split at the commas as they are scanned.
         qsizetype end = i;
-        while (end < text.size() && !isLineEnd(text[end]))
-            ++end;
-        const QStringView plain = text.sliced(i, end - i);
-        if (plain.contains(u'"')) {
+        qsizetype fieldStart = i;
+        bool quotes = false;
+        for (; end < size; ++end) {
+            const char16_t c = chars[end].unicode();
+            if (c == u',') {
+                record.addField(text.sliced(fieldStart, end - fieldStart));
+                fieldStart = end + 1;
+            } else if (c == u'\n' || c == u'\r') {
+                break;
+            } else if (c == u'"') {
+                quotes = true;
+                break;
+            }
+        }
+        if (quotes) {
+            record.fieldCount = 0;
             i = quotedRecord(text, i, line, record);
         } else {
-            // Most lines hold no quotation marks: split at the commas.
-            for (const QStringView part : plain.tokenize(u','))
-                record.fields.append(part.trimmed().toString());
-            record.text = plain;
+            record.addField(text.sliced(fieldStart, end - fieldStart));
+            record.text = text.sliced(i, end - i);
             ++line;
             i = afterLineEnd(text, end);
         }
@@ -229,18 +254,17 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
     ReadResult result;
     QList<LineError> commaErrors;
     QList<LineError> quoteErrors;
-    result.words.reserve(text->count(u'\n') + 1);
-    csvRecords(*text, [&](const CsvRecord &record) {
+    csvRecords(*text, [&](CsvRecord &record) {
         const auto line = [&] { return QStringLiteral("Line %1").arg(record.line); };
         if (record.brokenQuoting)
             quoteErrors.append(
                 { line(), QStringLiteral("Contains Quotes"), record.text.toString() });
-        else if (record.fields.size() != 4)
-            commaErrors.append({ line(), QStringLiteral("%1 commas").arg(record.fields.size() - 1),
+        else if (record.fieldCount != 4)
+            commaErrors.append({ line(), QStringLiteral("%1 commas").arg(record.fieldCount - 1),
                                  record.text.toString() });
-        else
-            result.words.append(
-                { record.fields[0], record.fields[1], record.fields[2], record.fields[3] });
+        else if (commaErrors.isEmpty() && quoteErrors.isEmpty())
+            result.words.append({ std::move(record.fields[0]), std::move(record.fields[1]),
+                                  std::move(record.fields[2]), std::move(record.fields[3]) });
     });
     // Wrong counts are reported first; quoting once the counts are right.
     if (!commaErrors.isEmpty()) {
@@ -312,60 +336,71 @@ ReadResult readSpreadsheet(const QString &path)
 namespace {
 
 // The 1-based column of a cell reference ("C12" -> 3); 0 without letters.
-int columnOf(QStringView reference)
+int columnOf(QByteArrayView reference)
 {
     int column = 0;
-    for (const QChar c : reference) {
-        const char16_t u = c.toUpper().unicode();
-        if (u < u'A' || u > u'Z')
+    for (const char c : reference) {
+        const char u = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        if (u < 'A' || u > 'Z')
             break;
-        column = column * 26 + (u - u'A' + 1);
+        column = column * 26 + (u - 'A' + 1);
         if (column > 16384)
             return 0;
     }
     return column;
 }
 
-int rowOf(QStringView reference)
+int rowOf(QByteArrayView reference)
 {
     qsizetype i = 0;
-    while (i < reference.size() && reference[i].isLetter())
+    while (i < reference.size() && std::isalpha(static_cast<unsigned char>(reference[i])))
         ++i;
     bool ok = false;
     const int row = reference.sliced(i).toInt(&ok);
     return ok ? row : 0;
 }
 
-// The text of the <t> elements below the current element (a shared string or an inline
+// The text of the <t> elements below the element just started (a shared string or an inline
 // string), leaving out phonetic runs; the reader stands on the element's end afterwards.
-QString stringItem(QXmlStreamReader &xml)
+QString stringItem(SheetXml &xml)
 {
     QString text;
-    const QString element = xml.name().toString();
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh")
+    int depth = 1;
+    int phonetic = 0; // depth of the phonetic runs the reader stands in
+    while (depth > 0) {
+        switch (xml.next()) {
+        case SheetXml::Token::StartElement:
+            if (xml.name() == "t" && phonetic == 0) {
+                text += xml.elementText();
+            } else {
+                ++depth;
+                if (phonetic > 0 || xml.name() == "rPh")
+                    ++phonetic;
+            }
+            break;
+        case SheetXml::Token::EndElement:
+            --depth;
+            if (phonetic > 0)
                 --phonetic;
-            else if (xml.name() == element)
-                break;
+            break;
+        case SheetXml::Token::Text:
+            break;
+        case SheetXml::Token::End:
+        case SheetXml::Token::Error:
+            return {};
         }
     }
     return text;
 }
 
-QStringList sharedStrings(const QByteArray &data)
+std::optional<QStringList> sharedStrings(const QByteArray &data)
 {
     QStringList strings;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+    SheetXml xml(data);
+    for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
+        if (token == SheetXml::Token::Error)
+            return std::nullopt;
+        if (token == SheetXml::Token::StartElement && xml.name() == "si")
             strings.append(stringItem(xml));
     }
     return strings;
@@ -404,49 +439,71 @@ QString firstSheetPart(ZipArchive &zip)
     return fallback;
 }
 
+// The raw value of the cell element just started: its <v> or inline string; the reader stands on
+// the cell's end afterwards.
+QString cellValue(SheetXml &xml)
+{
+    QString raw;
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case SheetXml::Token::StartElement:
+            if (xml.name() == "v")
+                raw = xml.elementText();
+            else if (xml.name() == "is")
+                raw = stringItem(xml);
+            else
+                ++depth;
+            break;
+        case SheetXml::Token::EndElement:
+            --depth;
+            break;
+        case SheetXml::Token::Text:
+            break;
+        case SheetXml::Token::End:
+        case SheetXml::Token::Error:
+            return {};
+        }
+    }
+    return raw;
+}
+
 // Columns A to D of every row of a worksheet part.
 std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &strings)
 {
     SheetRows rows;
-    QXmlStreamReader xml(data);
+    SheetXml xml(data);
     int row = 0;
     int column = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
+        if (token == SheetXml::Token::Error)
+            return std::nullopt;
+        if (token != SheetXml::Token::StartElement)
             continue;
-        if (xml.name() == u"row") {
-            const int r = xml.attributes().value(QStringLiteral("r")).toInt();
+        if (xml.name() == "row") {
+            const int r = xml.rawAttribute("r").value_or(QByteArrayView()).toInt();
             row = r > 0 ? r : row + 1;
             column = 0;
-        } else if (xml.name() == u"c") {
-            const QStringView reference = xml.attributes().value(QStringLiteral("r"));
+        } else if (xml.name() == "c") {
+            const QByteArrayView reference = xml.rawAttribute("r").value_or(QByteArrayView());
             const int c = columnOf(reference);
             column = c > 0 ? c : column + 1;
             if (const int r = rowOf(reference); r > 0)
                 row = r;
-            const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+            const QByteArrayView type = xml.rawAttribute("t").value_or(QByteArrayView());
             QString value;
-            if (type == u"inlineStr") {
+            if (type == "inlineStr") {
                 value = stringItem(xml);
             } else {
-                QString raw;
-                while (!xml.atEnd()) {
-                    const auto token = xml.readNext();
-                    if (token == QXmlStreamReader::StartElement && xml.name() == u"v")
-                        raw = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    else if (token == QXmlStreamReader::StartElement && xml.name() == u"is")
-                        raw = stringItem(xml);
-                    else if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
-                        break;
-                }
-                if (type == u"s") {
+                const QString raw = cellValue(xml);
+                if (type == "s") {
                     bool ok = false;
                     const int index = raw.trimmed().toInt(&ok);
                     value = ok && index >= 0 && index < strings.size() ? strings[index] : QString();
-                } else if (type == u"b") {
+                } else if (type == "b") {
                     value
                         = raw.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else if (type.isEmpty() || type == u"n") {
+                } else if (type.isEmpty() || type == "n") {
                     bool ok = false;
                     const double number = raw.trimmed().toDouble(&ok);
                     value = ok ? numberText(number) : raw;
@@ -454,12 +511,12 @@ std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &st
                     value = raw;
                 }
             }
+            if (xml.hasError())
+                return std::nullopt;
             if (row > 0 && column >= 1 && column <= 4)
                 rows[row][std::size_t(column - 1)] = value;
         }
     }
-    if (xml.hasError())
-        return std::nullopt;
     return rows;
 }
 
@@ -479,7 +536,10 @@ ReadResult readXlsx(const QString &path)
             = zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxZipListBytes);
         if (!data)
             return unreadable(broken);
-        strings = sharedStrings(*data);
+        std::optional<QStringList> read = sharedStrings(*data);
+        if (!read)
+            return unreadable(broken);
+        strings = std::move(*read);
     }
     const QString part = firstSheetPart(zip);
     if (!zip.contains(part))
@@ -625,6 +685,7 @@ QString writeZipList(const QString &archivePath, const QString &entryName,
             { QStringLiteral("Explain"), 'W', int(2 * widths[3]) },
         };
         dbf::Table table = dbf::Table::create(tablePath, fields);
+        table.beginBulkAppend();
         for (const ListWord &w : words) {
             table.appendStart();
             table.field(1).assign(w.primary);

@@ -18,6 +18,8 @@ constexpr std::int64_t ReadAheadBytes = 1 << 20;
 constexpr std::int64_t ColumnChunkBytes = 64 << 10;
 // Records changed in place are committed on their own once they hold this much.
 constexpr std::size_t StagedLimitBytes = 4 << 20;
+// Records gathered by a bulk append before they are written.
+constexpr std::size_t HeldLimitBytes = 1 << 20;
 
 RecordCipher::Nonce nonceOf(const DbfHeader &h)
 {
@@ -173,6 +175,7 @@ bool Table::go(int recordNumber)
 {
     requireOpen();
     flush();
+    endBulkAppend();
     m_appending = false;
     if (recordNumber < 1 || recordNumber > recordCount()) {
         m_current = 0;
@@ -251,7 +254,7 @@ QStringList Table::columnText(int position)
     requireOpen();
     const FieldLayout &f = layout(position);
     if (!m_readOnly)
-        commit(); // the column is read from the file, which must hold every edit
+        commit(); // the column is read from the file, which must hold every edit and append
     QStringList texts;
     texts.reserve(recordCount());
     const std::size_t recordLength = m_header.recordLength;
@@ -335,6 +338,7 @@ void Table::commit()
 {
     requireOpen();
     flush();
+    endBulkAppend();
     if (m_staged.empty())
         return;
     // Each record goes out from its first to its last changed byte: a write-back that changes two
@@ -394,13 +398,22 @@ void Table::append()
     if (m_header.recordCount == UINT32_MAX)
         throw Error(ErrorKind::Usage, path(), QStringLiteral("the table is full"));
     const std::uint32_t n = m_header.recordCount + 1;
-    // The record and the end mark go to disk before the header counts the record, so a crash
-    // in between leaves the table as it was.
-    writeRecord(n, m_edit.data());
-    const char end = char(DbfHeader::EndOfFile);
-    m_file.writeAt(m_header.recordOffset(n) + m_header.recordLength, &end, 1);
-    m_header.recordCount = n;
-    writeDateAndCount();
+    if (m_bulk) {
+        if (m_held.empty())
+            m_heldFirst = n;
+        const std::size_t at = m_held.size();
+        m_held.insert(m_held.end(), m_edit.begin(), m_edit.end());
+        sealRecord(n, m_held.data() + at);
+        m_header.recordCount = n;
+    } else {
+        // The record and the end mark go to disk before the header counts the record, so a crash
+        // in between leaves the table as it was.
+        writeRecord(n, m_edit.data());
+        const char end = char(DbfHeader::EndOfFile);
+        m_file.writeAt(m_header.recordOffset(n) + m_header.recordLength, &end, 1);
+        m_header.recordCount = n;
+        writeDateAndCount();
+    }
 
     m_appending = false;
     m_block = m_edit;
@@ -408,6 +421,36 @@ void Table::append()
     m_blockCount = 1;
     m_current = int(n);
     m_lastLoaded = n;
+    if (m_held.size() >= HeldLimitBytes) {
+        endBulkAppend();
+        m_bulk = true;
+    }
+}
+
+void Table::beginBulkAppend()
+{
+    requireWritable();
+    m_bulk = true;
+}
+
+void Table::endBulkAppend()
+{
+    m_bulk = false;
+    if (m_held.empty())
+        return;
+    std::vector<char> held;
+    held.swap(m_held);
+    held.push_back(char(DbfHeader::EndOfFile));
+    try {
+        m_file.writeAt(m_header.recordOffset(m_heldFirst), held.data(), std::int64_t(held.size()));
+        writeDateAndCount();
+    } catch (const Error &) {
+        // The file still counts only the records before the gathered ones; so does the table.
+        m_header.recordCount = m_heldFirst - 1;
+        m_current = 0;
+        m_blockCount = 0;
+        throw;
+    }
 }
 
 void Table::deleteRecord()
@@ -454,6 +497,8 @@ void Table::empty()
 {
     requireWritable();
     flush();
+    m_held.clear(); // they would be emptied at once
+    m_bulk = false;
     m_appending = false;
     rewrite({});
 }

@@ -82,6 +82,12 @@ public:
     // at the end and makes it current.
     void appendStart();
     void append();
+    // Many appends in a row: after beginBulkAppend(), append() gathers the records in memory and
+    // they reach the file together, the records before the count as a single append does, once a
+    // megabyte has gathered and before anything other than appending and editing the appended
+    // record (navigation, reading a column, commit(), close() ...). Bulk appending then ends. A
+    // crash loses the gathered records only, never the table.
+    void beginBulkAppend();
 
     void deleteRecord(); // marks the current record deleted
     void recall(); // clears the deletion mark
@@ -118,6 +124,8 @@ private:
     // Copies the staged records among `count` records from `first` over their bytes at `records`.
     void overlayStaged(std::uint32_t first, std::uint32_t count, char *records) const;
     void writeDateAndCount();
+    // Writes the records gathered by a bulk append and ends it.
+    void endBulkAppend();
     void rewrite(const std::vector<std::uint32_t> &keep, std::uint32_t pendingNumber = 0,
                  const std::vector<char> &pending = {});
     void reopen();
@@ -133,6 +141,9 @@ private:
 
     int m_current = 0; // current record number, 0 = none
     bool m_appending = false;
+    bool m_bulk = false; // appends gather in m_held
+    std::vector<char> m_held; // appended records not yet written, encrypted as on disk
+    std::uint32_t m_heldFirst = 0; // the number of the first of them
     bool m_dirty = false;
     std::vector<char> m_edit; // the current record while it is being changed or appended
     std::vector<char> m_blank; // served when there is no current record

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <functional>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,64 @@ TEST_P(TableTest, AColumnReadsAsTheRecordsDo)
     EXPECT_EQ(t.columnText(7)[499], QStringLiteral("edited, not yet written"));
     EXPECT_EQ(t.columnText(7)[258].size(), 250);
     EXPECT_THROW(t.columnText(10), dbf::Error);
+}
+
+TEST_P(TableTest, BulkAppendsReachTheFileWholeAndInOrder)
+{
+    constexpr int Records = 3000; // about 2.5 MB of these records: more than one gathering
+    Table t = create();
+    t.beginBulkAppend();
+    const auto appendUpTo = [&](int last) {
+        for (int i = t.recordCount() + 1; i <= last; ++i) {
+            t.appendStart();
+            t.field("NUMBER").assignNumber(i);
+            t.field("NAME").assign(QStringLiteral("rec %1").arg(i));
+            t.append();
+        }
+    };
+    appendUpTo(1500);
+    {
+        // Another reader meanwhile finds a whole table: what the file counts, it holds.
+        Table reader = open(OpenMode::ReadOnly);
+        EXPECT_GT(reader.recordCount(), 0);
+        EXPECT_LT(reader.recordCount(), 1500);
+        EXPECT_TRUE(reader.go(reader.recordCount()));
+        EXPECT_EQ(reader.field("NUMBER").toInt(), reader.recordCount());
+    }
+    appendUpTo(Records);
+    EXPECT_EQ(t.recordCount(), Records);
+    t.field("NAME").assign(QStringLiteral("last, edited")); // the appended record, still held
+    ASSERT_TRUE(t.go(Records - 1)); // navigation writes what was gathered
+    EXPECT_EQ(open(OpenMode::ReadOnly).recordCount(), Records);
+    appendUpTo(Records + 1); // bulk appending has ended: this one goes out at once
+    EXPECT_EQ(open(OpenMode::ReadOnly).recordCount(), Records + 1);
+    t.close();
+
+    std::vector<int> expected(Records + 1);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers(), expected);
+    Table reader = open(OpenMode::ReadOnly);
+    ASSERT_TRUE(reader.go(Records));
+    EXPECT_EQ(reader.field("NAME").text().trimmed(), QStringLiteral("last, edited"));
+    EXPECT_EQ(reader.columnText(reader.fieldPosition("NUMBER")).size(), Records + 1);
+}
+
+TEST_P(TableTest, EmptyingDropsRecordsStillGathered)
+{
+    fill(3);
+    {
+        Table t = open();
+        t.beginBulkAppend();
+        t.appendStart();
+        t.field("NAME").assign(QStringLiteral("gathered"));
+        t.append();
+        t.empty();
+        EXPECT_EQ(t.recordCount(), 0);
+        t.appendStart();
+        t.field("NUMBER").assignNumber(9);
+        t.append();
+    }
+    EXPECT_EQ(numbers(), std::vector<int> { 9 });
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, TableTest, ::testing::Bool(),

@@ -1,0 +1,275 @@
+#include "words/SheetXml.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+QByteArrayView localName(QByteArrayView name)
+{
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        if (name[i] == ':')
+            return name.sliced(i + 1);
+    }
+    return name;
+}
+
+void appendUtf8(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The character an entity between '&' and ';' stands for; nullopt for one this reader does not
+// know (kept as written).
+std::optional<char32_t> entity(QByteArrayView name)
+{
+    if (name == "lt")
+        return U'<';
+    if (name == "gt")
+        return U'>';
+    if (name == "amp")
+        return U'&';
+    if (name == "quot")
+        return U'"';
+    if (name == "apos")
+        return U'\'';
+    if (name.size() < 2 || name.size() > 10 || name[0] != '#')
+        return std::nullopt;
+    const bool hex = name[1] == 'x';
+    bool ok = false;
+    const uint code = name.sliced(hex ? 2 : 1).toByteArray().toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    return char32_t(code);
+}
+
+// Text as XML gives it: entities resolved (unless `cdata`), CR LF and CR read as LF.
+QString decoded(QByteArrayView raw, bool cdata)
+{
+    if (!raw.contains('\r') && (cdata || !raw.contains('&')))
+        return QString::fromUtf8(raw);
+    QByteArray out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n')
+                ++i;
+        } else if (c == '&' && !cdata) {
+            const qsizetype semicolon = raw.indexOf(';', i + 1);
+            const std::optional<char32_t> character
+                = semicolon < 0 ? std::nullopt : entity(raw.sliced(i + 1, semicolon - i - 1));
+            if (character) {
+                appendUtf8(out, *character);
+                i = semicolon;
+            } else {
+                out += c;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+SheetXml::SheetXml(const QByteArray &data)
+    : m_data(data)
+{
+    const QByteArrayView view(m_data);
+    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(view.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE);
+        m_data = QString(decoder.decode(view.sliced(2))).toUtf8();
+    } else if (view.startsWith("\xEF\xBB\xBF")) {
+        m_pos = 3;
+    }
+}
+
+SheetXml::Token SheetXml::fail()
+{
+    m_error = true;
+    return Token::Error;
+}
+
+bool SheetXml::skipPast(QByteArrayView terminator)
+{
+    const qsizetype at = QByteArrayView(m_data).indexOf(terminator, m_pos);
+    if (at < 0)
+        return false;
+    m_pos = at + terminator.size();
+    return true;
+}
+
+SheetXml::Token SheetXml::next()
+{
+    if (m_error)
+        return Token::Error;
+    if (m_pendingEnd) {
+        m_pendingEnd = false;
+        return Token::EndElement;
+    }
+    const QByteArrayView data(m_data);
+    const qsizetype size = data.size();
+    while (m_pos < size) {
+        if (data[m_pos] != '<') {
+            qsizetype end = data.indexOf('<', m_pos);
+            if (end < 0)
+                end = size;
+            m_text = data.sliced(m_pos, end - m_pos);
+            m_cdata = false;
+            m_pos = end;
+            return Token::Text;
+        }
+        const char second = m_pos + 1 < size ? data[m_pos + 1] : '\0';
+        if (second == '?') {
+            if (!skipPast("?>"))
+                return fail();
+            continue;
+        }
+        if (second == '!') {
+            const QByteArrayView rest = data.sliced(m_pos);
+            if (rest.startsWith("<!--")) {
+                m_pos += 4;
+                if (!skipPast("-->"))
+                    return fail();
+                continue;
+            }
+            if (!rest.startsWith("<![CDATA["))
+                return fail(); // a document type declaration could define entities of its own
+            const qsizetype start = m_pos + 9;
+            const qsizetype end = data.indexOf("]]>", start);
+            if (end < 0)
+                return fail();
+            m_text = data.sliced(start, end - start);
+            m_cdata = true;
+            m_pos = end + 3;
+            return Token::Text;
+        }
+        if (second == '/') {
+            const qsizetype close = data.indexOf('>', m_pos);
+            if (close < 0)
+                return fail();
+            const QByteArrayView name = data.sliced(m_pos + 2, close - m_pos - 2).trimmed();
+            if (name.isEmpty())
+                return fail();
+            m_name = localName(name);
+            m_pos = close + 1;
+            return Token::EndElement;
+        }
+        // A start tag: its name, then attributes up to the '>' outside quotation marks.
+        qsizetype i = m_pos + 1;
+        while (i < size && !isSpace(data[i]) && data[i] != '/' && data[i] != '>' && data[i] != '<')
+            ++i;
+        const QByteArrayView name = data.sliced(m_pos + 1, i - m_pos - 1);
+        if (name.isEmpty())
+            return fail();
+        const qsizetype attributesStart = i;
+        for (; i < size && data[i] != '>'; ++i) {
+            if (data[i] == '"' || data[i] == '\'') {
+                const qsizetype quote = data.indexOf(data[i], i + 1);
+                if (quote < 0)
+                    return fail();
+                i = quote;
+            } else if (data[i] == '<') {
+                return fail();
+            }
+        }
+        if (i >= size)
+            return fail();
+        const bool selfClosing = data[i - 1] == '/' && i - 1 >= attributesStart;
+        m_attributes = data.sliced(attributesStart, i - attributesStart - (selfClosing ? 1 : 0));
+        m_name = localName(name);
+        m_pendingEnd = selfClosing;
+        m_pos = i + 1;
+        return Token::StartElement;
+    }
+    return Token::End;
+}
+
+std::optional<QString> SheetXml::attribute(QByteArrayView wanted) const
+{
+    const std::optional<QByteArrayView> raw = rawAttribute(wanted);
+    if (!raw)
+        return std::nullopt;
+    return decoded(*raw, false);
+}
+
+std::optional<QByteArrayView> SheetXml::rawAttribute(QByteArrayView wanted) const
+{
+    const QByteArrayView a = m_attributes;
+    qsizetype i = 0;
+    while (i < a.size()) {
+        while (i < a.size() && isSpace(a[i]))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < a.size() && a[i] != '=' && !isSpace(a[i]))
+            ++i;
+        const QByteArrayView name = a.sliced(nameStart, i - nameStart);
+        while (i < a.size() && isSpace(a[i]))
+            ++i;
+        if (name.isEmpty() || i >= a.size() || a[i] != '=')
+            return std::nullopt;
+        ++i;
+        while (i < a.size() && isSpace(a[i]))
+            ++i;
+        if (i >= a.size() || (a[i] != '"' && a[i] != '\''))
+            return std::nullopt;
+        const qsizetype close = a.indexOf(a[i], i + 1);
+        if (close < 0)
+            return std::nullopt;
+        if (localName(name) == wanted)
+            return a.sliced(i + 1, close - i - 1);
+        i = close + 1;
+    }
+    return std::nullopt;
+}
+
+QString SheetXml::text() const
+{
+    return decoded(m_text, m_cdata);
+}
+
+QString SheetXml::elementText()
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case Token::StartElement:
+            ++depth;
+            break;
+        case Token::EndElement:
+            --depth;
+            break;
+        case Token::Text:
+            text += this->text();
+            break;
+        case Token::End:
+        case Token::Error:
+            m_error = true;
+            return {};
+        }
+    }
+    return text;
+}
