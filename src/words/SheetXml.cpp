@@ -2,7 +2,18 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
+
+// The index of `c` in `data` from `from`, or -1.
+qsizetype find(QByteArrayView data, char c, qsizetype from)
+{
+    if (from >= data.size())
+        return -1;
+    const void *at = std::memchr(data.data() + from, c, std::size_t(data.size() - from));
+    return at ? static_cast<const char *>(at) - data.data() : -1;
+}
 
 bool isSpace(char c)
 {
@@ -64,7 +75,7 @@ std::optional<char32_t> entity(QByteArrayView name)
 // Text as XML gives it: entities resolved (unless `cdata`), CR LF and CR read as LF.
 QString decoded(QByteArrayView raw, bool cdata)
 {
-    if (!raw.contains('\r') && (cdata || !raw.contains('&')))
+    if (find(raw, '\r', 0) < 0 && (cdata || find(raw, '&', 0) < 0))
         return QString::fromUtf8(raw);
     QByteArray out;
     out.reserve(raw.size());
@@ -133,7 +144,7 @@ SheetXml::Token SheetXml::next()
     const qsizetype size = data.size();
     while (m_pos < size) {
         if (data[m_pos] != '<') {
-            qsizetype end = data.indexOf('<', m_pos);
+            qsizetype end = find(data, '<', m_pos);
             if (end < 0)
                 end = size;
             m_text = data.sliced(m_pos, end - m_pos);
@@ -167,7 +178,7 @@ SheetXml::Token SheetXml::next()
             return Token::Text;
         }
         if (second == '/') {
-            const qsizetype close = data.indexOf('>', m_pos);
+            const qsizetype close = find(data, '>', m_pos);
             if (close < 0)
                 return fail();
             const QByteArrayView name = data.sliced(m_pos + 2, close - m_pos - 2).trimmed();
@@ -187,7 +198,7 @@ SheetXml::Token SheetXml::next()
         const qsizetype attributesStart = i;
         for (; i < size && data[i] != '>'; ++i) {
             if (data[i] == '"' || data[i] == '\'') {
-                const qsizetype quote = data.indexOf(data[i], i + 1);
+                const qsizetype quote = find(data, data[i], i + 1);
                 if (quote < 0)
                     return fail();
                 i = quote;
@@ -235,7 +246,7 @@ std::optional<QByteArrayView> SheetXml::rawAttribute(QByteArrayView wanted) cons
             ++i;
         if (i >= a.size() || (a[i] != '"' && a[i] != '\''))
             return std::nullopt;
-        const qsizetype close = a.indexOf(a[i], i + 1);
+        const qsizetype close = find(a, a[i], i + 1);
         if (close < 0)
             return std::nullopt;
         if (localName(name) == wanted)
