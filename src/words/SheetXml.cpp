@@ -264,23 +264,33 @@ QString SheetXml::text() const
 QString SheetXml::elementText()
 {
     QString text;
+    if (!readElement([] { return false; }, [&] { text += this->text(); }))
+        return {};
+    return text;
+}
+
+bool SheetXml::readElement(const std::function<bool()> &takeChild,
+                           const std::function<void()> &onText)
+{
     int depth = 1;
-    while (depth > 0) {
+    while (depth > 0 && !m_error) {
         switch (next()) {
         case Token::StartElement:
-            ++depth;
+            if (!takeChild())
+                ++depth;
             break;
         case Token::EndElement:
             --depth;
             break;
         case Token::Text:
-            text += this->text();
+            if (onText)
+                onText();
             break;
         case Token::End:
         case Token::Error:
             m_error = true;
-            return {};
+            break;
         }
     }
-    return text;
+    return !m_error;
 }

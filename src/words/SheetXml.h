@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A fast reader of the XML parts of an .xlsx workbook (worksheets, shared strings), which are
@@ -33,6 +34,11 @@ public:
     // The text of everything below the element just started, up to its end tag, which is then
     // the last token read. Empty on an error.
     QString elementText();
+    // Reads up to the end tag of the element just started. `takeChild` is called at the start of
+    // each element below it and returns true when it has read that element to its end itself;
+    // `onText`, if given, is called at each text below it. False on an error.
+    bool readElement(const std::function<bool()> &takeChild,
+                     const std::function<void()> &onText = {});
     bool hasError() const { return m_error; }
 
 private:

@@ -365,31 +365,15 @@ int rowOf(QByteArrayView reference)
 QString stringItem(SheetXml &xml)
 {
     QString text;
-    int depth = 1;
-    int phonetic = 0; // depth of the phonetic runs the reader stands in
-    while (depth > 0) {
-        switch (xml.next()) {
-        case SheetXml::Token::StartElement:
-            if (xml.name() == "t" && phonetic == 0) {
-                text += xml.elementText();
-            } else {
-                ++depth;
-                if (phonetic > 0 || xml.name() == "rPh")
-                    ++phonetic;
-            }
-            break;
-        case SheetXml::Token::EndElement:
-            --depth;
-            if (phonetic > 0)
-                --phonetic;
-            break;
-        case SheetXml::Token::Text:
-            break;
-        case SheetXml::Token::End:
-        case SheetXml::Token::Error:
-            return {};
-        }
-    }
+    xml.readElement([&] {
+        if (xml.name() == "t")
+            text += xml.elementText();
+        else if (xml.name() == "rPh")
+            xml.elementText();
+        else
+            return false;
+        return true;
+    });
     return text;
 }
 
@@ -444,27 +428,15 @@ QString firstSheetPart(ZipArchive &zip)
 QString cellValue(SheetXml &xml)
 {
     QString raw;
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case SheetXml::Token::StartElement:
-            if (xml.name() == "v")
-                raw = xml.elementText();
-            else if (xml.name() == "is")
-                raw = stringItem(xml);
-            else
-                ++depth;
-            break;
-        case SheetXml::Token::EndElement:
-            --depth;
-            break;
-        case SheetXml::Token::Text:
-            break;
-        case SheetXml::Token::End:
-        case SheetXml::Token::Error:
-            return {};
-        }
-    }
+    xml.readElement([&] {
+        if (xml.name() == "v")
+            raw = xml.elementText();
+        else if (xml.name() == "is")
+            raw = stringItem(xml);
+        else
+            return false;
+        return true;
+    });
     return raw;
 }
 

@@ -222,15 +222,15 @@ TEST_F(SpreadsheetTest, InlineStringsSparseCellsAndTheWorkbooksFirstSheet)
     zip.addData(QStringLiteral("xl/worksheets/lista.xml"),
                 R"(<worksheet><sheetData>
   <row r="1"><c r="A1" t="inlineStr"><is><r><t>ca</t></r><r><t>sa</t></r></is></c>
-             <c r="B1" t="inlineStr"><is><t>house</t></is></c>
+             <c r="B1" t="inlineStr"><is><t>house</t><rPh sb="0" eb="1"><t>ha</t></rPh></is></c>
              <c r="D1" t="inlineStr"><is><t xml:space="preserve">la casa </t></is></c></row>
-  <row r="2"><c r="A2" t="inlineStr"><is><t>uno</t></is></c><c r="B2"><v>1.0</v></c></row>
+  <row r="2"><c r="A2" t="inlineStr"><is><t>&#xFA;no &amp; <![CDATA[<1>]]></t></is></c><c r="B2"><v>1.0</v></c></row>
 </sheetData></worksheet>)");
     ASSERT_TRUE(zip.close());
     const ReadResult result = readSpreadsheet(path);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(result.words,
-              (QList<ListWord> { word("casa", "house", "", "la casa"), word("uno", "1") }));
+              (QList<ListWord> { word("casa", "house", "", "la casa"), word("úno & <1>", "1") }));
 }
 
 TEST_F(SpreadsheetTest, OtherFilesAreRefusedByName)
