@@ -11,12 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace LanguageRecords {
 
 namespace {
 
-bool setFields(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
-               const QString &language, std::initializer_list<int> fields, int value = 1)
+// Finds the language's record of adla.dbf, lets `edit` change it and closes the table, so that
+// the change is on disk (or the failure reported) before this returns.
+bool editRecord(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+                const QString &language, const std::function<void(dbf::Table &)> &edit,
+                QString *problem = nullptr)
 {
     try {
         dbf::Table table(adlaPath, dbf::OpenMode::ReadWrite, key);
@@ -24,14 +29,27 @@ bool setFields(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &k
             if (table.isDeleted()
                 || table.field(1).text().trimmed().compare(language, Qt::CaseInsensitive) != 0)
                 continue;
-            for (const int field : fields)
-                if (field <= table.fieldCount())
-                    table.field(field).assignNumber(value);
-            table.flush();
+            edit(table);
+            table.close();
             return true;
         }
-    } catch (const dbf::Error &) { }
+        if (problem)
+            *problem = QStringLiteral("%1 has no record of %2").arg(adlaPath, language);
+    } catch (const dbf::Error &error) {
+        if (problem)
+            *problem = error.message();
+    }
     return false;
+}
+
+bool setFields(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
+               const QString &language, std::initializer_list<int> fields, int value = 1)
+{
+    return editRecord(adlaPath, key, language, [&](dbf::Table &table) {
+        for (const int field : fields)
+            if (field <= table.fieldCount())
+                table.field(field).assignNumber(value);
+    });
 }
 
 } // namespace
@@ -51,24 +69,13 @@ bool markInstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey
 bool setOrderMarker(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
                     const QString &language, bool learningFirst, QString *problem)
 {
-    try {
-        dbf::Table table(adlaPath, dbf::OpenMode::ReadWrite, key);
-        for (bool more = table.first(); more; more = table.skip()) {
-            if (table.isDeleted()
-                || table.field(1).text().trimmed().compare(language, Qt::CaseInsensitive) != 0)
-                continue;
+    return editRecord(
+        adlaPath, key, language,
+        [&](dbf::Table &table) {
             if (table.fieldCount() >= 8)
                 table.field(8).assign(learningFirst ? QStringLiteral("1") : QString());
-            table.close();
-            return true;
-        }
-        if (problem)
-            *problem = QStringLiteral("%1 has no record of %2").arg(adlaPath, language);
-    } catch (const dbf::Error &error) {
-        if (problem)
-            *problem = error.message();
-    }
-    return false;
+        },
+        problem);
 }
 
 bool markUninstalled(const QString &adlaPath, const std::optional<dbf::DatabaseKey> &key,
