@@ -1,14 +1,11 @@
 #include "study/practice/PracticeMp3Plan.h"
+#include "study/practice/PracticeFixture.h"
 
 #include "audio/TestSounds.h"
-#include "core/session/Session.h"
 #include "core/settings/UserSettings.h"
-#include "support/TempDir.h"
 #include "words/WordMedia.h"
 
 #include <QDir>
-
-#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -16,35 +13,15 @@ namespace L = CategoryLayout;
 using Side = WordMedia::Side;
 using PracticeMp3::Item;
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-struct Mp3PlanTest : ::testing::Test
+struct Mp3PlanTest : PracticeFixture
 {
     Mp3PlanTest()
     {
-        session.primaryLanguage = QStringLiteral("English");
-        session.learningLanguage = QStringLiteral("Spanish");
-        session.programParent = dir.path();
-        session.userDataFolder = dir.file(QStringLiteral("data/Learner/Spanish"));
         session.settingsApp = QStringLiteral("GlossarionML-English");
         session.pairSection = QStringLiteral("Learner\\English-Spanish");
         session.userSettings = std::make_unique<UserSettings>(dir.file(QStringLiteral("settings")));
-    }
-
-    static CategoryTable::Word word(int n, bool banked = false)
-    {
-        CategoryTable::Word w;
-        w.recordNumber = n;
-        w.wordNo = w.audioNo = n;
-        w.primary = QStringLiteral("p%1").arg(n);
-        w.secondary = QStringLiteral("s%1").arg(n);
-        w.banked = banked;
-        return w;
     }
 
     const L::Category &food() const { return *L::byTag(QStringLiteral("food")); }
@@ -73,9 +50,6 @@ struct Mp3PlanTest : ::testing::Test
         return PracticeMp3Plan::build(session, food(), words,
                                       { includeBanked, primaryFirst, gap, start, finish });
     }
-
-    TempDir dir;
-    Session session;
 };
 
 TEST_F(Mp3PlanTest, RangeCountsEligibleWordsAndBankedWordsAreLeftOut)

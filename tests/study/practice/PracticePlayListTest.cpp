@@ -1,50 +1,21 @@
 #include "study/practice/PracticePlayList.h"
+#include "study/practice/PracticeFixture.h"
 #include "study/practice/PracticePlayer.h"
 #include "study/practice/PracticeSettings.h"
 
-#include "core/session/Session.h"
 #include "core/settings/UserSettings.h"
-#include "support/TempDir.h"
 
 #include <QDir>
-
-#include <ostream>
 
 #include <gtest/gtest.h>
 
 namespace L = CategoryLayout;
 using Side = WordMedia::Side;
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-struct PlayListTest : ::testing::Test
+struct PlayListTest : PracticeFixture
 {
-    PlayListTest()
-    {
-        session.primaryLanguage = QStringLiteral("English");
-        session.learningLanguage = QStringLiteral("Spanish");
-        session.programParent = dir.path();
-        session.userDataFolder = dir.file(QStringLiteral("data/Learner/Spanish"));
-    }
-
-    static CategoryTable::Word word(int n, bool banked = false)
-    {
-        CategoryTable::Word w;
-        w.recordNumber = n;
-        w.wordNo = w.audioNo = n;
-        w.primary = QStringLiteral("p%1").arg(n);
-        w.secondary = QStringLiteral("s%1").arg(n);
-        w.banked = banked;
-        w.image = QStringLiteral("pic%1").arg(n);
-        return w;
-    }
-
     static QList<CategoryTable::Word> words(int count)
     {
         QList<CategoryTable::Word> list;
@@ -65,9 +36,6 @@ struct PlayListTest : ::testing::Test
         return WordMedia::stockAudioPath(session, QStringLiteral("gettingstarted"),
                                          QStringLiteral("\\g"), n, side);
     }
-
-    TempDir dir;
-    Session session;
 };
 
 TEST_F(PlayListTest, SessionFromStartWordHoldsEveryPairRepeatedWithItsCountdown)
