@@ -12,7 +12,7 @@
 #include "core/ui/frmTip.h"
 #include "core/util/CaseBlindPath.h"
 #include "core/util/WebAddresses.h"
-#include "languages/Downloader.h"
+#include "core/net/Downloader.h"
 #include "languages/InstallAddresses.h"
 #include "languages/LanguagePackages.h"
 #include "languages/frmUninstall.h"

@@ -8,7 +8,7 @@
 #include "core/session/InstallationFixture.h"
 #include "core/session/StartUp.h"
 #include "core/util/EnvOverride.h"
-#include "languages/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "languages/ManagerDriver.h"
 #include "languages/PackageFixture.h"
 #include "languages/TrashInfo.h"
