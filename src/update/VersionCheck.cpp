@@ -2,7 +2,13 @@
 
 #include "update/UpdateSignature.h"
 
+#include "core/settings/Register.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 
 #include <cstdio>
 
@@ -116,4 +122,28 @@ UpdateSettings UpdateSettings::make(const QString &address, const QString &relea
         = QUrl(releaseNotes.trimmed().isEmpty() ? defaultReleaseNotes() : releaseNotes.trimmed());
     settings.key = UpdateSignature::trustedKey(key);
     return settings;
+}
+
+UpdateSettings UpdateSettings::forProgramFolder(const QString &programFolder,
+                                                const QString &machineKey)
+{
+    const QString parent = QFileInfo(QDir(programFolder).absolutePath()).absolutePath();
+    const Register machine(QDir(parent).filePath(QStringLiteral("machine.ini")), QString());
+    return from(
+        [&](const QString &name) { return machine.read(machineKey + QLatin1Char('\\') + name); });
+}
+
+QString UpdateSettings::describe() const
+{
+    QString proxy = QStringLiteral("none (direct connection)");
+    const QList<QNetworkProxy> proxies
+        = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(address));
+    if (!proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy
+        && proxies.first().type() != QNetworkProxy::DefaultProxy)
+        proxy = QStringLiteral("%1:%2").arg(proxies.first().hostName()).arg(proxies.first().port());
+    return QStringLiteral("Update information: %1\nRelease notes: %2\nProxy: %3\n"
+                          "Signed updates: %4")
+        .arg(address.toDisplayString(), releaseNotes.toDisplayString(), proxy,
+             key.isEmpty() ? QStringLiteral("no key set up, updates are not offered")
+                           : QStringLiteral("checked with the key set up on this computer"));
 }

@@ -67,4 +67,10 @@ struct UpdateSettings
     }
     static UpdateSettings make(const QString &address, const QString &releaseNotes,
                                const QString &key);
+    // The settings of the installation whose program folder this is (machine values in
+    // machine.ini beside the folder, under the machine key).
+    static UpdateSettings forProgramFolder(const QString &programFolder, const QString &machineKey);
+
+    // The addresses and the proxy in use, for the learner.
+    QString describe() const;
 };

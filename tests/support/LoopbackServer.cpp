@@ -36,7 +36,7 @@ void LoopbackServer::answer(QTcpSocket *socket)
         ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
         : QString();
     requests << path;
-    if (silent)
+    if (silent || silentPaths.contains(path))
         return;
     if (redirects.contains(path)) {
         socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirects.value(path).toUtf8()

@@ -22,6 +22,7 @@ public:
     // Paths answered with a redirect to the given address.
     QMap<QString, QString> redirects;
     bool silent = false;
+    QStringList silentPaths; // paths that are never answered
     QStringList requests; // the paths asked for, in order
 
 private:
