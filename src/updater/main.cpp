@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QTimer>
 
-int main(int argc, char *argv[])
+int main(int, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Not even Qt's own options are taken from the command line.
+    int argumentCount = 1;
+    QApplication app(argumentCount, argv);
     QApplication::setApplicationName(QStringLiteral("Refreshor"));
 
     const QString folder = QCoreApplication::applicationDirPath();
