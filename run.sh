@@ -118,4 +118,12 @@ if not found:
 open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
 PY
 fi
-"$root/English/glossarion" "${args[@]}"
+status=0
+"$root/English/glossarion" "${args[@]}" || status=$?
+# An update chosen in Glossarion goes on after it ends: the server stays up while Refreshor and
+# the program it starts run from this installation.
+program_folder=$(cd "$root/English" && pwd)
+while pgrep -f "^$program_folder/(Refreshor|glossarion)( |\$)" >/dev/null; do
+  sleep 1
+done
+exit "$status"
