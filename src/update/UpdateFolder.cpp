@@ -109,16 +109,6 @@ QString UpdateFolder::pendingMarker() const
     return file(QStringLiteral("update.pending"));
 }
 
-bool UpdateFolder::writable() const
-{
-    QFile probe(file(QStringLiteral("test.tmp")));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
-}
-
 std::optional<ProgramVersion> UpdateFolder::installedVersion() const
 {
     return ProgramMarker::read(program());

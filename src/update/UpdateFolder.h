@@ -28,9 +28,6 @@ public:
     QString versionSignature() const;
     QString pendingMarker() const;
 
-    // Whether files can be made in the folder (a probe file is made and removed).
-    bool writable() const;
-
     // The installed program's version, from the marker in its file.
     std::optional<ProgramVersion> installedVersion() const;
 

@@ -22,6 +22,11 @@ QByteArray trustedKey(const QString &machineValue)
     const QByteArray machine = keyFromBase64(machineValue);
     if (!machine.isEmpty())
         return machine;
+    return builtInKey();
+}
+
+QByteArray builtInKey()
+{
     return keyFromBase64(QStringLiteral(GLOSSARION_UPDATE_PUBLIC_KEY));
 }
 

@@ -1,6 +1,8 @@
 #include "update/UpdaterFlow.h"
 
 #include "core/session/DialogService.h"
+#include "core/session/Session.h"
+#include "core/util/FolderChecks.h"
 #include "update/ProgramLock.h"
 
 #include <QFile>
@@ -116,7 +118,7 @@ void UpdaterFlow::start()
     switch (m_phase) {
     case Phase::GetNewVersionInfo:
         // Nothing is fetched into a folder that cannot take the new program.
-        if (!m_folder.writable()) {
+        if (!folderWritable()) {
             error(QStringLiteral("Unable to create files in the Glossarion programs folder."));
             return;
         }
@@ -145,6 +147,13 @@ void UpdaterFlow::start()
     case Phase::Finished:
         return;
     }
+}
+
+bool UpdaterFlow::folderWritable() const
+{
+    Session installation;
+    installation.programFolder = m_folder.folder();
+    return FileUtils::programFolderWritable(installation, m_dialogs, false);
 }
 
 void UpdaterFlow::onChecked(const VersionFile &version)

@@ -70,6 +70,7 @@ signals:
 
 private:
     void setPhase(Phase phase);
+    bool folderWritable() const;
     void onChecked(const VersionFile &version);
     void onProgramDownloaded();
     void waitForProgramEnd();

@@ -123,9 +123,10 @@ TEST(UpdateSignatureTest, TheMachineKeyIsUsedWhenValid)
 {
     const TestSigner signer;
     EXPECT_EQ(UpdateSignature::trustedKey(signer.publicKeyBase64()), signer.publicKey);
-    // No key built into the test build, so a garbled machine value leaves no key at all.
-    EXPECT_TRUE(UpdateSignature::trustedKey("bm90IGEga2V5").isEmpty());
-    EXPECT_TRUE(UpdateSignature::trustedKey("").isEmpty());
+    // A garbled or missing machine value leaves the built-in key (none unless the build sets one).
+    EXPECT_EQ(UpdateSignature::trustedKey("bm90IGEga2V5"), UpdateSignature::builtInKey());
+    EXPECT_EQ(UpdateSignature::trustedKey(""), UpdateSignature::builtInKey());
+    EXPECT_NE(UpdateSignature::builtInKey(), signer.publicKey);
 }
 
 TEST(UpdateSignatureTest, OnlyAVersionFileSignedWithTheKeyIsKept)
