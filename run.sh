@@ -15,18 +15,25 @@ done
 
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target glossarion make-demo
+cmake --build build -j "$(nproc)" --target glossarion make-demo Refreshor glossarion-next
 
-# The demo installation: built once, and again when data/ or the builder changed.
+# The demo installation: built once, and again when data/, the builder, the newer program its
+# update server offers or the key that signs it changed.
 make_demo=build/tools/make-demo/make-demo
-stamp=$({
-  (cd data && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
-  sha256sum <"$make_demo"
-} | sha256sum | cut -d' ' -f1)
-if [ ! -f demo/.stamp ] || [ "$(cat demo/.stamp)" != "$stamp" ]; then
+update_key=build/update-key/update.pub
+demo_stamp() {
+  {
+    (cd data && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+    sha256sum <"$make_demo"
+    sha256sum <build/src/app/glossarion-next
+    sha256sum <build/src/updater/Refreshor
+    cat "$update_key" 2>/dev/null || true
+  } | sha256sum | cut -d' ' -f1
+}
+if [ ! -f demo/.stamp ] || [ "$(cat demo/.stamp)" != "$(demo_stamp)" ]; then
   echo "Building the demo installation in demo/ ..."
   "$make_demo" demo
-  echo "$stamp" >demo/.stamp
+  demo_stamp >demo/.stamp # the key pair exists from the first build on
 fi
 
 # The programs run from the program folder of the installation.
@@ -78,10 +85,15 @@ done
 if [ -z "$port" ]; then
   echo "The demo's package server did not start; languages cannot be downloaded in this run." >&2
 else
-  # The install area is a machine value: key InstallArea of [Software\GlossarionML Full].
-  python3 - "$root/machine.ini" "http://127.0.0.1:$port/" <<'PY'
+  # The install area, the update address and the key that checks updates are machine values
+  # of [Software\GlossarionML Full].
+  python3 - "$root/machine.ini" "http://127.0.0.1:$port/" "$(cat "$update_key" 2>/dev/null)" <<'PY'
 import sys
-path, address = sys.argv[1], sys.argv[2]
+path, address, key = sys.argv[1], sys.argv[2], sys.argv[3].strip()
+values = {"InstallArea": address,
+          "UpdateAddress": address + "downloads/updates/642/version.ini"}
+if key:
+    values["UpdateKey"] = key
 section = "software\\glossarionml full"
 try:
     lines = open(path, encoding="utf-8").read().splitlines()
@@ -94,15 +106,24 @@ for line in lines:
         current = text[1:-1].strip().lower()
         out.append(line)
         if current == section and not found:
-            out.append("InstallArea=" + address)
+            out += [name + "=" + value for name, value in values.items()]
             found = True
         continue
-    if current == section and text.split("=", 1)[0].strip().lower() == "installarea":
+    if current == section and text.split("=", 1)[0].strip().lower() in \
+            {name.lower() for name in values}:
         continue
     out.append(line)
 if not found:
-    out += ["[Software\\GlossarionML Full]", "InstallArea=" + address]
+    out += ["[Software\\GlossarionML Full]"] + [name + "=" + value for name, value in values.items()]
 open(path, "w", encoding="utf-8").write("\n".join(out) + "\n")
 PY
 fi
-"$root/English/glossarion" "${args[@]}"
+status=0
+"$root/English/glossarion" "${args[@]}" || status=$?
+# An update chosen in Glossarion goes on after it ends: the server stays up while Refreshor and
+# the program it starts run from this installation.
+program_folder=$(cd "$root/English" && pwd)
+while pgrep -f "^$program_folder/(Refreshor|glossarion)( |\$)" >/dev/null; do
+  sleep 1
+done
+exit "$status"

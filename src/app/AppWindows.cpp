@@ -18,12 +18,14 @@
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
 #include "study/ui/TimeKeeperPanel.h"
+#include "update/ui/frmUpdate.h"
 #include "words/ui/frmConsolidate.h"
 #include "words/ui/frmImport.h"
 #include "words/ui/frmManageWords.h"
 #include "words/ui/frmResetBanked.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -69,6 +71,8 @@ void AppWindows::showLanguageManager(Session &session)
     services.loadLanguage = [this](const QString &chosen, bool makeDefault) {
         return m_startUp && m_startUp->loadLanguage(chosen, makeDefault);
     };
+    services.checkForUpdates
+        = [this, &session] { frmUpdate::runManual(session, m_dialogs, m_languages.get()); };
     m_languages = std::make_unique<frmLanguages>(session, m_dialogs, services);
     m_languages->start();
 }
@@ -144,6 +148,22 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Diagnostics, [this](FrmMenu &menu) {
         if (m_session)
             frmDiagnostics::open(*m_session, m_dialogs, &menu);
+    });
+    // The update check: unseen and on its own for the automatic check (it shows itself to offer
+    // a newer version), modal for the menu's.
+    windows.set(MenuWindow::UpdateCheck, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        if (m_session->openedFrom == QLatin1String("autoupdate")) {
+            QPointer<FrmMenu> owner(&menu);
+            frmUpdate::startAutomatic(*m_session, m_dialogs, &menu, [owner] {
+                if (owner)
+                    owner->saveAndClose();
+            });
+            return;
+        }
+        frmUpdate::runManual(*m_session, m_dialogs, &menu);
+        m_session->openedFrom.clear();
     });
     windows.set(MenuWindow::LanguageManager, [this](FrmMenu &) {
         if (m_session)

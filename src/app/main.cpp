@@ -5,6 +5,7 @@
 #include "core/session/Session.h"
 #include "core/session/StartUp.h"
 #include "core/ui/QtDialogs.h"
+#include "update/UpdateFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+
+// The version marker the update utility reads from this program file (ProgramMarker).
+[[gnu::used]] static const char versionMarker[]
+    = "\x01GlossarionProgramVersion=" GLOSSARION_VERSION "\x01";
 
 int main(int argc, char *argv[])
 {
@@ -41,6 +46,8 @@ int main(int argc, char *argv[])
 
     bool keepRunning = false;
     QTimer::singleShot(0, &app, [&] {
+        // Running: a new version the update utility started has started well.
+        UpdateFolder::clearPending(QCoreApplication::applicationDirPath());
         keepRunning = startUp.run(QCoreApplication::applicationDirPath());
         // The program lives in its windows; without one it ends.
         const QWidgetList shown = QApplication::topLevelWidgets();

@@ -3,6 +3,7 @@
 #include "controls/ProgressBar.h"
 #include "core/LanguageList.h"
 #include "core/dbf/DbfError.h"
+#include "core/net/Downloader.h"
 #include "core/session/DialogService.h"
 #include "core/session/LanguageNames.h"
 #include "core/session/Session.h"
@@ -11,8 +12,8 @@
 #include "core/ui/frmAbout.h"
 #include "core/ui/frmTip.h"
 #include "core/util/CaseBlindPath.h"
+#include "core/util/NetworkState.h"
 #include "core/util/WebAddresses.h"
-#include "languages/Downloader.h"
 #include "languages/InstallAddresses.h"
 #include "languages/LanguagePackages.h"
 #include "languages/frmUninstall.h"
@@ -195,8 +196,7 @@ void frmLanguages::buildWindow()
     mnuContents->setObjectName(QStringLiteral("mnuContents"));
     mnuCheckforupdates = mnuHelp->addAction(QStringLiteral("Check for updates"));
     mnuCheckforupdates->setObjectName(QStringLiteral("mnuCheckforupdates"));
-    // The update check comes with its own window; until then the command is not offered.
-    mnuCheckforupdates->setEnabled(false);
+    mnuCheckforupdates->setEnabled(bool(m_services.checkForUpdates));
     QAction *mnuWebsite = mnuHelp->addAction(QStringLiteral("&Glossarion Website"));
     mnuWebsite->setObjectName(QStringLiteral("mnuWebsite"));
     QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
@@ -214,6 +214,7 @@ void frmLanguages::buildWindow()
     connect(cmdContinue, &QPushButton::clicked, this, &frmLanguages::loadTest);
     connect(cmdExit, &QPushButton::clicked, this, &frmLanguages::exitManager);
     connect(mnuClose, &QAction::triggered, this, &frmLanguages::exitManager);
+    connect(mnuCheckforupdates, &QAction::triggered, this, &frmLanguages::checkForUpdates);
     connect(mnuUninstall, &QAction::triggered, this, &frmLanguages::openUninstall);
     auto openLanguagePage
         = [this] { WebPages::openWebPage(InstallAddresses::languagePage(m_session)); };
@@ -662,6 +663,24 @@ void frmLanguages::exitManager()
                           QStringLiteral("UseDefaultLanguage"),
                           chkDefault->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     close();
+}
+
+void frmLanguages::checkForUpdates()
+{
+    if (!m_services.checkForUpdates)
+        return;
+    const bool up = m_services.networkUp ? m_services.networkUp() : FileUtils::networkUp();
+    if (!up) {
+        m_dialogs.warning(QStringLiteral("Glossarion Update Check"),
+                          QStringLiteral("Unanable to contact Glossarion Website. Please check "
+                                         "your internet connection"));
+        return;
+    }
+    m_session.updateStarted = false;
+    m_services.checkForUpdates();
+    // The update utility replaces the program once it has ended.
+    if (m_session.updateStarted)
+        close();
 }
 
 void frmLanguages::closeEvent(QCloseEvent *event)

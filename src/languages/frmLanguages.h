@@ -37,6 +37,10 @@ public:
         std::function<void(const QString &fontFile)> fontAdded;
         // Milliseconds a download may stall; 30 s unless set.
         int downloadTimeout = 30000;
+        // Runs the manual update check (modal); without it the menu entry is disabled.
+        std::function<void()> checkForUpdates;
+        // Whether the network is up (the system's state unless set).
+        std::function<bool()> networkUp;
     };
 
     frmLanguages(Session &session, DialogService &dialogs, Services services,
@@ -78,6 +82,7 @@ private:
     void openUninstall();
     void loadTest();
     void exitManager();
+    void checkForUpdates();
     void list(const QString &line);
     QString adlaPath() const;
     QString sizesPath() const;

@@ -8,12 +8,12 @@
 #include "core/session/InstallationFixture.h"
 #include "core/session/StartUp.h"
 #include "core/util/EnvOverride.h"
-#include "languages/LoopbackServer.h"
 #include "languages/ManagerDriver.h"
 #include "languages/PackageFixture.h"
 #include "languages/TrashInfo.h"
 #include "languages/frmLanguages.h"
 #include "languages/frmUninstall.h"
+#include "support/LoopbackServer.h"
 #include "support/TestFiles.h"
 #include "words/CategoryLayout.h"
 
@@ -689,4 +689,51 @@ TEST(UninstallLanguageTest, DeletingTheLastLanguageWithItsDataEmptiesTheList)
     EXPECT_FALSE(program.control<QCheckBox>("chkDefault")->isEnabled());
     EXPECT_FALSE(program.manager()->findChild<QAction *>("mnuUninstall")->isVisible());
     EXPECT_TRUE(program.installButton("Spanish"));
+}
+
+TEST(LanguageManagerTest, CheckForUpdatesRunsTheCheckAndClosesTheManagerForAnUpdate)
+{
+    struct Case
+    {
+        const char *name;
+        bool network;
+        bool updateStarted; // what the check does
+        bool checked;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "no network", false, false, false, false },
+        { "nothing to update", true, false, true, false },
+        { "update started", true, true, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program;
+        ASSERT_TRUE(program.run());
+        program.windows.closeLanguageManager(program.session);
+
+        int checks = 0;
+        frmLanguages::Services services;
+        services.networkUp = [&] { return c.network; };
+        services.checkForUpdates = [&] {
+            ++checks;
+            program.session.updateStarted = c.updateStarted;
+        };
+        frmLanguages manager(program.session, program.dialogs, services);
+        manager.setAttribute(Qt::WA_QuitOnClose, false);
+        program.own = &manager;
+        program.session.openedFrom = "menu";
+        manager.start();
+        program.dialogs.shown.clear();
+        auto *entry = program.control<QAction>("mnuCheckforupdates");
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_EQ(checks, c.checked ? 1 : 0);
+        EXPECT_EQ(program.dialogs.texts(),
+                  c.network ? QStringList()
+                            : QStringList { "Unanable to contact Glossarion Website. Please check "
+                                            "your internet connection" });
+        EXPECT_EQ(manager.isVisible(), !c.closes);
+        EXPECT_EQ(program.session.openedFrom, "menu");
+    }
 }

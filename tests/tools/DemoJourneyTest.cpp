@@ -12,7 +12,7 @@
 #include "core/session/StartUp.h"
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
-#include "languages/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "languages/ManagerDriver.h"
 #include "languages/TrashInfo.h"
 #include "languages/frmInstall.h"

@@ -5,6 +5,8 @@
 #include "core/dbf/DatabaseKey.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/LanguageNames.h"
+#include "core/session/Session.h"
+#include "core/settings/Register.h"
 #include "make-demo/AudioRecipes.h"
 #include "make-demo/BuildError.h"
 #include "make-demo/LanguagePackage.h"
@@ -12,6 +14,7 @@
 #include "make-demo/Pictures.h"
 #include "make-demo/SampleLists.h"
 #include "make-demo/SystemTables.h"
+#include "make-demo/UpdateServerFiles.h"
 #include "make-demo/WordTables.h"
 #include "words/CategoryLayout.h"
 
@@ -105,9 +108,24 @@ void DemoBuilder::build()
     writeInstallFolder();
     writePackages();
     writeSampleLists();
+    writeUpdateServer();
     moveIntoPlace();
     stage.setAutoRemove(false);
     m_log << "Demo installation ready in " << QDir::toNativeSeparators(m_root) << Qt::endl;
+}
+
+void DemoBuilder::writeUpdateServer()
+{
+    if (m_options.updateProgram.isEmpty())
+        return;
+    const QString key = UpdateServerFiles::write(
+        m_stage, { m_options.updateProgram, m_options.updateVersion, m_options.updateKeyFolder });
+    // The installation trusts the demo's key (a machine value under the machine key).
+    Register machine(m_stage + QStringLiteral("/machine.ini"), QString());
+    if (!machine.writeText(Session().machineKey + QStringLiteral("\\UpdateKey"), key))
+        throw BuildError(QStringLiteral("cannot write the update key into machine.ini"));
+    m_log << "Update server: version " << m_options.updateVersion
+          << " in vendor/downloads/updates/642" << Qt::endl;
 }
 
 void DemoBuilder::checkRoot() const

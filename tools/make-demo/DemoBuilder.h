@@ -15,6 +15,10 @@ struct DemoOptions
     QString cacheFolder;
     QStringList onlyCategories; // tags; empty = every stock category
     int parallelJobs = 2;
+    // The newer program the demo's update server offers; no update server without one.
+    QString updateProgram;
+    QString updateVersion;
+    QString updateKeyFolder;
 };
 
 // Builds the demo installation: the English program folder with its system tables, the
@@ -54,6 +58,7 @@ private:
     void writePackages();
     // lists/: the sample word lists of the installed languages, to import.
     void writeSampleLists();
+    void writeUpdateServer();
     void moveIntoPlace();
 
     DemoOptions m_options;

@@ -73,6 +73,11 @@ int main(int argc, char *argv[])
     options.cacheFolder = parser.value(cacheOption);
     options.onlyCategories = parser.values(onlyOption);
     options.parallelJobs = jobs;
+#ifdef GLOSSARION_NEXT_PROGRAM
+    options.updateProgram = QStringLiteral(GLOSSARION_NEXT_PROGRAM);
+    options.updateVersion = QStringLiteral(GLOSSARION_NEXT_VERSION);
+    options.updateKeyFolder = QStringLiteral(GLOSSARION_UPDATE_KEY_FOLDER);
+#endif
 
     try {
         DemoBuilder builder(options, log);

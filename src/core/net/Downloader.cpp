@@ -1,7 +1,8 @@
-#include "languages/Downloader.h"
+#include "core/net/Downloader.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -14,6 +15,32 @@ Downloader::~Downloader()
     cancel();
 }
 
+namespace {
+
+bool loopbackLiteral(const QUrl &url)
+{
+    QHostAddress host;
+    return host.setAddress(url.host()) && host.isLoopback();
+}
+
+} // namespace
+
+bool Downloader::secureAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https")
+        || (scheme == QLatin1String("http") && loopbackLiteral(url));
+}
+
+bool Downloader::secureRedirect(const QUrl &from, const QUrl &to)
+{
+    if (!secureAddress(to))
+        return false;
+    return !loopbackLiteral(from) || loopbackLiteral(to);
+}
+
 bool Downloader::start(const QUrl &url, const QString &localFile)
 {
     cancel();
@@ -21,6 +48,10 @@ bool Downloader::start(const QUrl &url, const QString &localFile)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         fail(QStringLiteral("%1 is not a web address").arg(url.toDisplayString()));
+        return false;
+    }
+    if (m_policy == AddressPolicy::Secure && !secureAddress(url)) {
+        fail(QStringLiteral("%1 is not a secure (https) address").arg(url.toDisplayString()));
         return false;
     }
     QDir().mkpath(QFileInfo(localFile).absolutePath());
@@ -34,11 +65,18 @@ bool Downloader::start(const QUrl &url, const QString &localFile)
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         m_policy == AddressPolicy::Secure
+                             ? QNetworkRequest::UserVerifiedRedirectPolicy
+                             : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(10);
     request.setTransferTimeout(m_timeout);
     m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
+    connect(m_reply, &QNetworkReply::redirected, this, &Downloader::onRedirected);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (m_reply)
+            tooLarge(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Downloader::progress);
     connect(m_reply, &QNetworkReply::finished, this, &Downloader::onFinished);
     return true;
@@ -59,11 +97,35 @@ void Downloader::cancel()
     }
 }
 
+void Downloader::onRedirected(const QUrl &target)
+{
+    if (!m_reply || m_policy != AddressPolicy::Secure)
+        return; // Qt follows the redirect by itself
+    if (!secureRedirect(m_reply->url(), target)) {
+        fail(QStringLiteral("%1: redirect to %2 refused")
+                 .arg(m_reply->url().toDisplayString(), target.toDisplayString()));
+        return;
+    }
+    emit m_reply->redirectAllowed();
+}
+
+bool Downloader::tooLarge(qint64 bytes)
+{
+    if (m_maximumSize <= 0 || bytes <= m_maximumSize || !m_reply)
+        return false;
+    fail(QStringLiteral("%1: larger than %2 bytes")
+             .arg(m_reply->url().toDisplayString())
+             .arg(m_maximumSize));
+    return true;
+}
+
 void Downloader::onReadyRead()
 {
     if (!m_reply || !m_file)
         return;
     const QByteArray data = m_reply->readAll();
+    if (tooLarge(m_file->size() + data.size()))
+        return;
     if (m_file->write(data) != data.size())
         fail(QStringLiteral("cannot write %1: %2")
                  .arg(QDir::toNativeSeparators(m_localFile), m_file->errorString()));

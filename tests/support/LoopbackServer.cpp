@@ -1,13 +1,14 @@
-#include "languages/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 
-LoopbackServer::LoopbackServer(QString folder)
+LoopbackServer::LoopbackServer(QString folder, bool ipv6)
     : m_folder(std::move(folder))
+    , m_ipv6(ipv6)
 {
-    m_server.listen(QHostAddress::LocalHost);
+    m_server.listen(ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
@@ -19,7 +20,8 @@ LoopbackServer::LoopbackServer(QString folder)
 
 QString LoopbackServer::address() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(port());
+    return (m_ipv6 ? QStringLiteral("http://[::1]:%1/") : QStringLiteral("http://127.0.0.1:%1/"))
+        .arg(port());
 }
 
 void LoopbackServer::answer(QTcpSocket *socket)
@@ -34,8 +36,14 @@ void LoopbackServer::answer(QTcpSocket *socket)
         ? QString::fromUtf8(QByteArray::fromPercentEncoding(words[1]))
         : QString();
     requests << path;
-    if (silent)
+    if (silent || silentPaths.contains(path))
         return;
+    if (redirects.contains(path)) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirects.value(path).toUtf8()
+                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     if (path.startsWith(QLatin1String("/moved/"))) {
         socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.mid(6).toUtf8()
                       + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");

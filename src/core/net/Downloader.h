@@ -15,6 +15,11 @@
 // partial file under the target's name. Redirects are followed (never from https to http); a
 // transfer that stalls longer than the timeout fails with "timed out".
 //
+// With the secure address policy only https addresses are fetched, and plain http only from a
+// loopback IP literal (127.0.0.0/8, ::1); every redirect must meet the same rule, and a redirect
+// from a loopback address must stay on a loopback address. TLS errors are never ignored. A
+// maximum size makes a body that announces or delivers more bytes fail.
+//
 //     Downloader downloader;
 //     connect(&downloader, &Downloader::finished, ...);
 //     downloader.start(QUrl("https://…/Germaninstall.zip"), tempFolder + "/Germaninstall.zip");
@@ -25,6 +30,19 @@ class Downloader : public QObject
 public:
     explicit Downloader(QObject *parent = nullptr);
     ~Downloader() override;
+
+    enum class AddressPolicy {
+        AnyWebAddress, // http or https
+        Secure, // https; http only to a loopback IP literal
+    };
+    void setAddressPolicy(AddressPolicy policy) { m_policy = policy; }
+    // Most bytes the body may have; 0 (the default) for no limit.
+    void setMaximumSize(qint64 bytes) { m_maximumSize = bytes; }
+
+    // Whether the secure policy lets the address be fetched.
+    static bool secureAddress(const QUrl &url);
+    // Whether the secure policy lets a download of `from` be redirected to `to`.
+    static bool secureRedirect(const QUrl &from, const QUrl &to);
 
     // Milliseconds without data after which a transfer fails; 30 s unless set.
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
@@ -45,6 +63,8 @@ signals:
 
 private:
     void onReadyRead();
+    void onRedirected(const QUrl &target);
+    bool tooLarge(qint64 bytes);
     void onFinished();
     void fail(const QString &reason);
 
@@ -53,4 +73,6 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QString m_localFile;
     int m_timeout = 30000;
+    AddressPolicy m_policy = AddressPolicy::AnyWebAddress;
+    qint64 m_maximumSize = 0;
 };

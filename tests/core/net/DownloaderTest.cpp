@@ -1,6 +1,6 @@
 // Downloads from a server on 127.0.0.1: the file arrives whole or not at all.
-#include "languages/Downloader.h"
-#include "languages/LoopbackServer.h"
+#include "core/net/Downloader.h"
+#include "support/LoopbackServer.h"
 
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
@@ -111,4 +111,90 @@ TEST(DownloaderTest, OnlyWebAddressesAreFetched)
     EXPECT_FALSE(downloader.start(QUrl("file:///etc/hostname"), dir.file("x")));
     EXPECT_EQ(failed.size(), 1);
     EXPECT_FALSE(QFile::exists(dir.file("x")));
+}
+
+TEST(DownloaderTest, SecurePolicyAcceptsHttpsAndLoopbackHttpOnly)
+{
+    struct Case
+    {
+        const char *address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        { "https://www.glossarion.example/downloads/updates/642/version.ini", true },
+        { "http://127.0.0.1:8080/version.ini", true },
+        { "http://127.5.6.7/version.ini", true },
+        { "http://[::1]:8080/version.ini", true },
+        { "http://www.glossarion.example/version.ini", false },
+        { "http://localhost/version.ini", false }, // a name, not a loopback literal
+        { "http://128.0.0.1/version.ini", false },
+        { "ftp://127.0.0.1/version.ini", false },
+        { "file:///etc/hostname", false },
+        { "https:///no-host", false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Downloader::secureAddress(QUrl(c.address)), c.allowed) << c.address;
+
+    struct Redirect
+    {
+        const char *from;
+        const char *to;
+        bool allowed;
+    };
+    const Redirect redirects[] = {
+        { "https://a.example/v.ini", "https://b.example/v.ini", true },
+        { "https://a.example/v.ini", "http://a.example/v.ini", false },
+        { "http://127.0.0.1:1/v.ini", "http://127.0.0.1:2/v.ini", true },
+        { "http://127.0.0.1:1/v.ini", "http://[::1]:2/v.ini", true },
+        { "http://127.0.0.1:1/v.ini", "https://b.example/v.ini", false },
+        { "https://a.example/v.ini", "http://127.0.0.1/v.ini", true },
+    };
+    for (const Redirect &r : redirects)
+        EXPECT_EQ(Downloader::secureRedirect(QUrl(r.from), QUrl(r.to)), r.allowed)
+            << r.from << " -> " << r.to;
+}
+
+TEST(DownloaderTest, SecurePolicyFetchesFromLoopbackAndRefusesOtherRedirectsAndHttp)
+{
+    TempDir dir;
+    TestFiles::write(dir.file("served/version.ini"), "[update]\nVersion=1.2.3\n");
+    for (const bool ipv6 : { false, true }) {
+        SCOPED_TRACE(ipv6 ? "::1" : "127.0.0.1");
+        LoopbackServer server(dir.file("served"), ipv6);
+        server.redirects.insert("/away", "http://www.glossarion.example/version.ini");
+        server.redirects.insert("/near", server.address() + "version.ini");
+        Downloader downloader;
+        downloader.setAddressPolicy(Downloader::AddressPolicy::Secure);
+        const QString target = dir.file("got/version.ini");
+        QFile::remove(target);
+        Outcome outcome = download(downloader, server.address() + "near", target);
+        EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+
+        QFile::remove(target);
+        outcome = download(downloader, server.address() + "away", target);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_TRUE(outcome.failure.contains("refused")) << outcome.failure.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    Downloader downloader;
+    downloader.setAddressPolicy(Downloader::AddressPolicy::Secure);
+    QSignalSpy failed(&downloader, &Downloader::failed);
+    EXPECT_FALSE(downloader.start(QUrl("http://www.glossarion.example/x"), dir.file("x")));
+    EXPECT_EQ(failed.size(), 1);
+}
+
+TEST(DownloaderTest, ABodyOverTheMaximumFailsAnnouncedOrNot)
+{
+    TempDir dir;
+    TestFiles::write(dir.file("served/big"), QByteArray(200000, 'b'));
+    TestFiles::write(dir.file("served/fits"), QByteArray(1000, 'f'));
+    LoopbackServer server(dir.file("served"));
+    Downloader downloader;
+    downloader.setMaximumSize(1000);
+    Outcome outcome = download(downloader, server.address() + "fits", dir.file("got/fits"));
+    EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    outcome = download(downloader, server.address() + "big", dir.file("got/big"));
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_TRUE(outcome.failure.contains("larger than 1000")) << outcome.failure.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("got/big")));
 }
