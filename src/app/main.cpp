@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -85,6 +86,10 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(GLOSSARION_APP_ID));
+    QIcon icon;
+    for (const char *size : { "48", "128", "256" })
+        icon.addFile(QStringLiteral(":/glossarion/icon-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     QtDialogs dialogs;
 
     // One copy per learner: a second copy would write the same tables and settings.
