@@ -405,11 +405,28 @@ void FrmMenu::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+// The picture buttons beside the text buttons are named by the text buttons' captions, so that a
+// screen reader names them in the interface's language.
+void FrmMenu::nameTheSymbolButtons()
+{
+    const QList<QPair<QAbstractButton *, QAbstractButton *>> pairs = {
+        { ui->cmdStandardCategories_0, ui->cmdStandardCategories_1 },
+        { ui->cmdPractice_0, ui->cmdPractice_1 },
+        { ui->cmdManageMp3_0, ui->cmdManageMp3_1 },
+        { ui->cmdPrint_0, ui->cmdPrint_1 },
+        { ui->cmdCompare_0, ui->cmdCompare_1 },
+        { ui->CmdClose_0, ui->CmdClose_1 },
+    };
+    for (const auto &[text, picture] : pairs)
+        picture->setAccessibleName(QString(text->text()).remove(QLatin1Char('&')).trimmed());
+}
+
 void FrmMenu::windowStart()
 {
     m_session.interfaceSlot = 0;
     setWindowTitle(MainWindowLogic::windowTitle(m_session));
     ui->CmdClose_0->setText(closeCaption(m_session));
+    nameTheSymbolButtons();
     ui->CmdClose_0->setEnabled(false);
     ui->CmdClose_1->setEnabled(false);
 
