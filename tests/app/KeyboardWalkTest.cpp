@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -26,8 +29,11 @@ namespace L = CategoryLayout;
 class WindowWalker
 {
 public:
-    explicit WindowWalker(QWidget *home)
+    using Check = std::function<QStringList(QWidget *window)>;
+
+    WindowWalker(QWidget *home, Check check)
         : m_home(home)
+        , m_check(std::move(check))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { visit(); });
         m_timer.start(30);
@@ -71,8 +77,7 @@ public:
             return;
         window->activateWindow();
         QTest::qWaitForWindowActive(window, 500);
-        faults << WindowAudit::duplicateMnemonics(window) << WindowAudit::unnamedControls(window)
-               << WindowAudit::tabOrderFaults(window);
+        faults << m_check(window);
     }
 
     void closeWithEscape(QDialog *dialog)
@@ -92,6 +97,7 @@ public:
 
 private:
     QWidget *m_home;
+    Check m_check;
     QTimer m_timer;
 };
 
@@ -105,16 +111,19 @@ constexpr MenuWindow EveryWindow[] = {
     MenuWindow::Diagnostics, MenuWindow::UpdateCheck,    MenuWindow::LanguageManager,
 };
 
-TEST(KeyboardWalkTest, EveryWindowIsUsableByKeyboardAndNamedForScreenReaders)
+// Opens the main window and, from it, every window of the program's registry (and About), and
+// runs the check on each. Returns the faults; `names` gets the windows walked.
+QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names)
 {
     MenuFixture f;
     f.closer.reset(); // the walker closes the windows itself
     f.writeAllCategories(6, 1);
+    f.writeCategory(2, 6, 6); // a ticked category
     AppWindows app(f.dialogs);
     MenuWindows openers = app.menuWindows(f.session);
     FrmMenu &menu = f.show(openers);
 
-    WindowWalker walker(&menu);
+    WindowWalker walker(&menu, check);
     walker.audit(&menu);
     menu.findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
     walker.closeAll();
@@ -132,15 +141,66 @@ TEST(KeyboardWalkTest, EveryWindowIsUsableByKeyboardAndNamedForScreenReaders)
         walker.closeAll();
     }
     f.reactivate();
+    names = walker.names;
+    return walker.faults;
+}
 
-    EXPECT_TRUE(walker.faults.isEmpty())
-        << "windows walked: " << walker.names.join(QStringLiteral(", ")).toStdString() << "\n"
-        << walker.faults.join(QLatin1Char('\n')).toStdString();
+void expectWalked(const QStringList &names)
+{
     // The walk reached the windows behind the openers, not the main window alone.
     for (const char *expected : { "frmTest", "frmManageWords", "frmPractice" })
-        EXPECT_TRUE(walker.names.contains(QLatin1String(expected)))
+        EXPECT_TRUE(names.contains(QLatin1String(expected)))
             << expected
-            << " not walked; walked: " << walker.names.join(QStringLiteral(", ")).toStdString();
+            << " not walked; walked: " << names.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(KeyboardWalkTest, EveryWindowIsUsableByKeyboardAndNamedForScreenReaders)
+{
+    QStringList names;
+    const QStringList faults = walkEveryWindow(
+        [](QWidget *window) {
+            return WindowAudit::duplicateMnemonics(window) + WindowAudit::unnamedControls(window)
+                + WindowAudit::tabOrderFaults(window);
+        },
+        names);
+    EXPECT_TRUE(faults.isEmpty()) << "windows walked: "
+                                  << names.join(QStringLiteral(", ")).toStdString() << "\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+    expectWalked(names);
+}
+
+// Run by CTest at QT_SCALE_FACTOR 1 and 2 (the factor must be set before the application starts).
+TEST(HighDpiWalkTest, EveryWindowDrawsWithoutCutOffLabelsAndSharpPictures)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    QStringList names;
+    const QStringList faults = walkEveryWindow(
+        [ratio](QWidget *window) {
+            QStringList found = WindowAudit::cutOffLabels(window);
+            const QPixmap shot = window->grab();
+            if (shot.isNull() || shot.devicePixelRatio() != ratio)
+                found << WindowAudit::windowName(window)
+                        + QStringLiteral(": drawn at %1 for a screen of %2")
+                              .arg(shot.devicePixelRatio())
+                              .arg(ratio);
+            // Pictures drawn for the window match the screen's density.
+            for (QLabel *label : window->findChildren<QLabel *>()) {
+                const QPixmap picture = label->pixmap();
+                if (label->isVisibleTo(window) && !picture.isNull()
+                    && picture.devicePixelRatio() < ratio)
+                    found << WindowAudit::windowName(window)
+                            + QStringLiteral(": picture of %1 is drawn at %2 for a screen of %3")
+                                  .arg(label->objectName())
+                                  .arg(picture.devicePixelRatio())
+                                  .arg(ratio);
+            }
+            return found;
+        },
+        names);
+    EXPECT_TRUE(faults.isEmpty()) << "scale " << ratio << ", windows walked: "
+                                  << names.join(QStringLiteral(", ")).toStdString() << "\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+    expectWalked(names);
 }
 
 TEST(KeyboardWalkTest, CategoryButtonsAnswerTheArrowKeys)
@@ -155,6 +215,21 @@ TEST(KeyboardWalkTest, CategoryButtonsAnswerTheArrowKeys)
     EXPECT_EQ(QApplication::focusWidget(), f.control<QPushButton>(QStringLiteral("cmdCategory_2")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), f.control<QPushButton>(QStringLiteral("cmdCategory_1")));
+}
+
+TEST(KeyboardWalkTest, TheMeterAndTheTicksAreNamedWithTheirValue)
+{
+    MenuFixture f;
+    f.writeAllCategories(4);
+    f.writeCategory(2, 4, 4); // all banked: ticked
+    f.writeCategory(3, 4, 2);
+    f.show();
+    auto *meter = f.control<QWidget>(QStringLiteral("bar1"));
+    EXPECT_EQ(meter->accessibleName(), QStringLiteral("Words banked"));
+    EXPECT_EQ(meter->accessibleDescription(), QStringLiteral("8% banked: 6 of 72 words"));
+    auto *tick = f.control<QWidget>(QStringLiteral("imgTick_1"));
+    ASSERT_TRUE(tick);
+    EXPECT_FALSE(tick->accessibleName().isEmpty());
 }
 
 } // namespace

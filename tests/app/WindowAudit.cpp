@@ -205,8 +205,10 @@ QStringList cutOffLabels(QWidget *window)
         const int room = label->width() - margins.left() - margins.right() - 2 * label->margin()
             - 2 * label->frameWidth() - (label->indent() > 0 ? label->indent() : 0);
         int widest = 0;
-        for (const QString &line : QString(text).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+        for (const QString &line :
+             QString(text).remove(QLatin1Char('&')).split(QLatin1Char('\n'))) {
             widest = qMax(widest, label->fontMetrics().horizontalAdvance(line));
+        }
         if (widest > room)
             faults << QStringLiteral("%1: %2 is %3 px wide for the text \"%4\", which needs %5 px")
                           .arg(windowName(window), controlName(label))
