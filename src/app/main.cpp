@@ -25,9 +25,8 @@ constexpr int GoOn = -1;
 
 // --help and --version print and end without a window (and without a display); an unknown option
 // or an argument ends with status 2. Returns GoOn when the program is to start.
-int handleCommandLine(int argc, char *argv[])
+int handleCommandLine()
 {
-    QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Glossarion, a vocabulary trainer. One copy runs per learner: starting it again brings "
@@ -78,10 +77,29 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::setApplicationName(QStringLiteral("Glossarion"));
     QCoreApplication::setApplicationVersion(QStringLiteral(GLOSSARION_VERSION));
-    if (argc > 1) {
-        const int status = handleCommandLine(argc, argv);
-        if (status != GoOn)
-            return status;
+
+    // One copy per learner: a second copy would write the same tables and settings. A later start
+    // hands over before it loads anything for windows, so that it ends quickly.
+    const QString configFolder = UserSettings::defaultFolder();
+    SingleInstance instance(
+        configFolder,
+        SingleInstance::socketPathFor(QStringLiteral(GLOSSARION_APP_ID), configFolder));
+    SingleInstance::Outcome claimed = SingleInstance::Outcome::LockFailed;
+    {
+        const QCoreApplication early(argc, argv);
+        if (argc > 1) {
+            const int status = handleCommandLine();
+            if (status != GoOn)
+                return status;
+        }
+        claimed = instance.claim();
+    }
+    if (claimed == SingleInstance::Outcome::HandedOver) {
+        if (qEnvironmentVariableIsSet("GLOSSARION_STARTUP_MARK")) {
+            std::fputs("glossarion: handed over\n", stdout);
+            std::fflush(stdout);
+        }
+        return 0;
     }
 
     QApplication app(argc, argv);
@@ -92,20 +110,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     QtDialogs dialogs;
 
-    // One copy per learner: a second copy would write the same tables and settings.
-    const QString configFolder = UserSettings::defaultFolder();
-    SingleInstance instance(
-        configFolder,
-        SingleInstance::socketPathFor(QStringLiteral(GLOSSARION_APP_ID), configFolder));
-    switch (instance.start()) {
+    switch (claimed) {
     case SingleInstance::Outcome::First:
-        break;
     case SingleInstance::Outcome::HandedOver:
-        if (qEnvironmentVariableIsSet("GLOSSARION_STARTUP_MARK")) {
-            std::fputs("glossarion: handed over\n", stdout);
-            std::fflush(stdout);
-        }
-        return 0;
+        break;
     case SingleInstance::Outcome::NoAnswer:
         dialogs.error(QStringLiteral("Glossarion"),
                       QStringLiteral("Glossarion is already running, but it does not answer.\n\n"
@@ -119,6 +127,9 @@ int main(int argc, char *argv[])
                           .arg(QDir::toNativeSeparators(configFolder)));
         return 1;
     }
+    // Without the socket later starts cannot hand over, but the lock still keeps them from
+    // writing: they say that this copy does not answer.
+    instance.listen();
     QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                      [] { bringProgramWindowForward(); });
 

@@ -45,10 +45,18 @@ QString SingleInstance::socketPathFor(const QString &appId, const QString &lockF
 
 SingleInstance::Outcome SingleInstance::start(int answerTimeoutMs)
 {
+    const Outcome outcome = claim(answerTimeoutMs);
+    if (outcome == Outcome::First)
+        listen();
+    return outcome;
+}
+
+SingleInstance::Outcome SingleInstance::claim(int answerTimeoutMs)
+{
     const QString lockFolder = QFileInfo(m_lock.fileName()).absolutePath();
     QDir().mkpath(lockFolder);
     if (m_lock.tryLock(0))
-        return listen() ? Outcome::First : Outcome::LockFailed;
+        return Outcome::First;
     if (m_lock.error() != QLockFile::LockFailedError)
         return Outcome::LockFailed;
     return handOver(answerTimeoutMs);
@@ -56,6 +64,8 @@ SingleInstance::Outcome SingleInstance::start(int answerTimeoutMs)
 
 bool SingleInstance::listen()
 {
+    if (!m_lock.isLocked())
+        return false;
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock, a socket file left by a copy that crashed is ours to remove.
@@ -65,7 +75,7 @@ bool SingleInstance::listen()
         // writing: they say that the running copy does not answer.
         qWarning("glossarion: cannot listen on %s: %s", qPrintable(m_socketPath),
                  qPrintable(m_server->errorString()));
-        return true;
+        return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
     return true;

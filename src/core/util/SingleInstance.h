@@ -35,6 +35,11 @@ public:
 
     // Takes the lock and starts listening, or hands over to the copy that holds it.
     Outcome start(int answerTimeoutMs = AnswerTimeoutMs);
+    // The two halves of start(): claim() takes the lock or hands over (it needs no event loop
+    // but the caller's, so a later start can end before it sets up its windows); listen() then
+    // answers later starts through the event loop of the application that runs.
+    Outcome claim(int answerTimeoutMs = AnswerTimeoutMs);
+    bool listen();
 
     // The lock file in a configuration folder; the update utility waits on the same file.
     static QString lockFilePath(const QString &lockFolder);
@@ -52,7 +57,6 @@ signals:
     void activationRequested();
 
 private:
-    bool listen();
     Outcome handOver(int answerTimeoutMs) const;
     void serveConnection();
 
