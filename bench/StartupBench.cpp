@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ namespace L = CategoryLayout;
 
 const QByteArray MainMark = "glossarion: main reached";
 const QByteArray ShownMark = "glossarion: main window shown";
+const QByteArray HandedOverMark = "glossarion: handed over";
 // As many words as the demo installation's categories hold.
 constexpr int WordsPerCategory = 30;
 
@@ -246,6 +249,75 @@ StartTimes timeStart(const QString &program, const QStringList &arguments,
     return times;
 }
 
+// Milliseconds from a second start of `program` until it ends, having handed over to the running
+// copy (which answered); negative on failure.
+double timeHandover(const QString &program, const QProcessEnvironment &environment,
+                    QString &failure)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    const bool ended = process.waitForFinished(30000);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const QByteArray output = process.readAllStandardOutput();
+    if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+        && output.contains(HandedOverMark))
+        return ms;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    failure = QStringLiteral("the second start of %1 did not hand over (exit code %2)\n%3")
+                  .arg(program)
+                  .arg(process.exitCode())
+                  .arg(QString::fromLocal8Bit(output + process.readAllStandardError()));
+    return -1;
+}
+
+// A copy of the program that keeps running (its main window shown) until it is stopped.
+class RunningCopy
+{
+public:
+    RunningCopy(const QString &program, QProcessEnvironment environment, const QString &runtime)
+        : m_runtime(runtime)
+    {
+        environment.remove(QStringLiteral("GLOSSARION_STARTUP_MARK"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, {});
+    }
+    ~RunningCopy()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    // Waits until it listens for later starts (its socket is in the runtime folder).
+    bool waitUntilListening()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QDir runtime(m_runtime);
+        const QStringList pattern = { QStringLiteral(GLOSSARION_APP_ID "-*") };
+        while (timer.elapsed() < 30000 && m_process.state() != QProcess::NotRunning) {
+            if (!runtime.entryList(pattern, QDir::System).isEmpty())
+                return true;
+            m_process.waitForFinished(20);
+        }
+        return false;
+    }
+
+private:
+    QString m_runtime;
+    QProcess m_process;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -283,6 +355,10 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
                        home.path() + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("GLOSSARION_STARTUP_MARK"), QStringLiteral("1"));
+    // The running copy's socket lives in the runtime folder: one of the run's own.
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
 
     out << "installation: " << programFolder << " (" << inst.primary << '-' << inst.language
         << ", user " << inst.userName << ")" << Qt::endl;
@@ -350,6 +426,29 @@ int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextS
     out << "startup_ratio_against_text_window_with_libraries: "
         << twoDecimals(programBest / librariesBest) << Qt::endl;
     out << "startup_ratio: " << twoDecimals(programBest / bareBest) << Qt::endl;
+
+    // A second start while the program runs: it hands over to the running copy and ends.
+    std::vector<double> handovers;
+    {
+        RunningCopy running(program, environment, runtime.path());
+        if (!running.waitUntilListening()) {
+            err << "the running copy of " << program << " did not start listening" << Qt::endl;
+            return 1;
+        }
+        for (int round = 0; round <= options.rounds; ++round) {
+            const double ms = timeHandover(program, environment, failure);
+            if (ms < 0) {
+                err << failure << Qt::endl;
+                return 1;
+            }
+            if (round > 0)
+                handovers.push_back(ms);
+        }
+    }
+    const double handoverBest = *std::min_element(handovers.begin(), handovers.end());
+    out << "handover_ms: " << oneDecimal(handoverBest) << " (median "
+        << oneDecimal(median(handovers)) << ")" << Qt::endl;
+    out << "handover_ratio: " << twoDecimals(handoverBest / bareBest) << Qt::endl;
     return 0;
 }
 

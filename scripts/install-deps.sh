@@ -31,6 +31,8 @@ packages=(
   espeak-ng lame sox fonts-noto-color-emoji
   # run.sh: serves the demo's language packages on 127.0.0.1
   python3
+  # the install check: the menu entry and the AppStream metadata are validated
+  desktop-file-utils appstream
 )
 
 missing=()

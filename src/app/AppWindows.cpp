@@ -92,8 +92,9 @@ void AppWindows::closeLanguageManager(Session &)
     }
 }
 
-MenuWindows AppWindows::menuWindows()
+MenuWindows AppWindows::menuWindows(Session &session)
 {
+    m_session = &session;
     // The other windows the main window opens come with later versions; until then their entries
     // stay disabled. The timekeeping windows are opened by the main window's panel itself.
     MenuWindows windows;
@@ -190,7 +191,7 @@ void AppWindows::showMainWindow(Session &session)
     if (!m_menu) {
         FrmMenu::Services services = FrmMenu::Services::system();
         services.endProgram = [this](int exitCode) { endProgram(exitCode); };
-        m_menu = std::make_unique<FrmMenu>(session, m_dialogs, menuWindows(), services);
+        m_menu = std::make_unique<FrmMenu>(session, m_dialogs, menuWindows(session), services);
         if (qEnvironmentVariableIsSet(StartUpMark)) {
             QObject::connect(m_menu.get(), &FrmMenu::layoutDone, m_menu.get(), [] {
                 std::fputs("glossarion: main window shown\n", stdout);

@@ -40,10 +40,10 @@ public:
     void endProgram(int exitCode);
     bool endRequested() const { return m_endRequested; }
 
-private:
-    // The windows the main window can open in this version.
-    MenuWindows menuWindows();
+    // The windows the main window can open in this version, over the session of the run.
+    MenuWindows menuWindows(Session &session);
 
+private:
     DialogService &m_dialogs;
     StartUp *m_startUp = nullptr;
     Session *m_session = nullptr;

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QtMath>
 
 namespace L = CategoryLayout;
 using namespace MainWindowLogic;
@@ -63,7 +64,10 @@ enum class Picture { Tick, ManageWords, Practice, CreateMp3, Print, Compare, Clo
 QPixmap picture(Picture which)
 {
     const int size = which == Picture::Tick ? 16 : 20;
-    QPixmap pixmap(size, size);
+    // Drawn at the screen's pixel density, so that the pictures stay sharp on scaled screens.
+    const qreal ratio = qMax<qreal>(1.0, qApp->devicePixelRatio());
+    QPixmap pixmap(qCeil(size * ratio), qCeil(size * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -405,11 +409,28 @@ void FrmMenu::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+// The picture buttons beside the text buttons are named by the text buttons' captions, so that a
+// screen reader names them in the interface's language.
+void FrmMenu::nameTheSymbolButtons()
+{
+    const QList<QPair<QAbstractButton *, QAbstractButton *>> pairs = {
+        { ui->cmdStandardCategories_0, ui->cmdStandardCategories_1 },
+        { ui->cmdPractice_0, ui->cmdPractice_1 },
+        { ui->cmdManageMp3_0, ui->cmdManageMp3_1 },
+        { ui->cmdPrint_0, ui->cmdPrint_1 },
+        { ui->cmdCompare_0, ui->cmdCompare_1 },
+        { ui->CmdClose_0, ui->CmdClose_1 },
+    };
+    for (const auto &[text, picture] : pairs)
+        picture->setAccessibleName(QString(text->text()).remove(QLatin1Char('&')).trimmed());
+}
+
 void FrmMenu::windowStart()
 {
     m_session.interfaceSlot = 0;
     setWindowTitle(MainWindowLogic::windowTitle(m_session));
     ui->CmdClose_0->setText(closeCaption(m_session));
+    nameTheSymbolButtons();
     ui->CmdClose_0->setEnabled(false);
     ui->CmdClose_1->setEnabled(false);
 
@@ -756,6 +777,10 @@ void FrmMenu::countWords()
     // which then shows 0%.
     ui->bar1->setMaxValue(float(words));
     ui->bar1->setCurrentValue(float(banked));
+    ui->bar1->setAccessibleDescription(QStringLiteral("%1% banked: %2 of %3 words")
+                                           .arg(words > 0 ? qRound(100.0 * banked / words) : 0)
+                                           .arg(banked)
+                                           .arg(words));
     ui->lblTotalWords->setText(QString::number(words));
     ui->lblWordsBanked->setText(QString::number(banked));
     ui->lblWordsNotBanked->setText(QString::number(words - banked));
@@ -779,6 +804,7 @@ void FrmMenu::setTicks()
             picture->setObjectName(QStringLiteral("imgTick_%1").arg(index));
             picture->setAlignment(Qt::AlignCenter);
             picture->setPixmap(tick);
+            picture->setAccessibleName(QStringLiteral("All words banked"));
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             grid->setCellWidget(index + 1, 4, picture);
         }

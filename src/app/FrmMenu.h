@@ -102,6 +102,7 @@ protected:
 private:
     // The steps of the window's life.
     void windowStart();
+    void nameTheSymbolButtons();
     void load();
     void firstLayout();
     void activated();

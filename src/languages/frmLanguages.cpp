@@ -131,6 +131,9 @@ void frmLanguages::buildWindow()
     flx1->verticalHeader()->hide();
     flx1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flx1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab leaves the grid; the arrow keys move within it.
+    flx1->setTabKeyNavigation(false);
+    flx1->setAccessibleName(QStringLiteral("Languages"));
     flx1->setMinimumWidth(pixels(1000 + 2200 + 1200 + 1200) + 30);
     layout->addWidget(flx1, 0, 0, 8, 1);
 
@@ -146,6 +149,7 @@ void frmLanguages::buildWindow()
 
     lstProgress = new QListWidget(central);
     lstProgress->setObjectName(QStringLiteral("lstProgress"));
+    lstProgress->setAccessibleName(QStringLiteral("Progress"));
     layout->addWidget(lstProgress, 2, 1, 1, 2);
 
     lblProxy = new QLabel(lstProgress);
@@ -170,6 +174,7 @@ void frmLanguages::buildWindow()
 
     cmbLanguage = new QComboBox(central);
     cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    cmbLanguage->setAccessibleName(QStringLiteral("Language"));
     layout->addWidget(cmbLanguage, 6, 1, 1, 2);
 
     chkDefault = new QCheckBox(QStringLiteral("&Autoload"), central);

@@ -1,5 +1,7 @@
 // The checks and install steps of an update: versions, the version file, signatures and the
 // replacement of the program file.
+#include "core/util/SingleInstance.h"
+#include "update/ProgramLock.h"
 #include "update/UpdateFolder.h"
 #include "update/UpdateSignature.h"
 #include "update/VersionCheck.h"
@@ -10,7 +12,10 @@
 #include "support/TestFiles.h"
 #include "update/UpdateServer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -256,4 +261,29 @@ TEST(UpdateInstallTest, TheNewProgramReplacesTheOldWhichIsKeptAndCanBePutBack)
     // Without a downloaded file nothing changes.
     EXPECT_FALSE(folder.install().isEmpty());
     EXPECT_EQ(TestFiles::read(folder.program()), QByteArray("second"));
+}
+
+TEST(ProgramLockTest, ARunningProgramsLockCountsHoweverOldAndTheProgramsOwnLockIsMeant)
+{
+    EXPECT_EQ(ProgramLock::path(),
+              SingleInstance::lockFilePath(
+                  QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                      .filePath(QStringLiteral("Glossarion"))));
+
+    const TempDir dir;
+    const QString path = SingleInstance::lockFilePath(dir.path());
+    EXPECT_FALSE(ProgramLock::held(path));
+    {
+        // Held by a live process (this one) and last touched an hour ago: still held.
+        SingleInstance running(dir.path(), dir.file(QStringLiteral("socket")));
+        ASSERT_EQ(running.claim(), SingleInstance::Outcome::First);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_TRUE(ProgramLock::held(path));
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_FALSE(ProgramLock::held(path));
 }

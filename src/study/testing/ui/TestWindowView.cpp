@@ -79,11 +79,22 @@ void TestWindowView::setText(const QString &element, const QString &text)
 {
     if (auto *edit = m_window->findChild<QLineEdit *>(element))
         edit->setText(text);
-    else if (QObject *object = find(element))
+    else if (QObject *object = find(element)) {
         WindowTexts::setCaption(object,
                                 isChoiceBox(element)
                                     ? QString(text).replace(QLatin1Char('&'), QLatin1String("&&"))
                                     : text);
+        if (auto *box = qobject_cast<QWidget *>(object); box && isChoiceBox(element))
+            nameChoiceBox(box);
+    }
+}
+
+void TestWindowView::nameChoiceBox(QWidget *box)
+{
+    // A box with a word is read by its word; an empty one needs a name of its own.
+    const QString word = box->property("text").toString().trimmed();
+    const int number = box->objectName().section(QLatin1Char('_'), 1).toInt() + 1;
+    box->setAccessibleName(word.isEmpty() ? QStringLiteral("Empty box %1").arg(number) : QString());
 }
 
 QString TestWindowView::text(const QString &element) const

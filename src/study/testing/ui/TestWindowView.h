@@ -31,6 +31,8 @@ public:
     QWidget *mainWindow() const { return m_mainWindow; }
 
     void setText(const QString &element, const QString &text) override;
+    // The accessible name of a choice box: none while it shows a word, else "Empty box <n>".
+    static void nameChoiceBox(QWidget *box);
     QString text(const QString &element) const override;
     void setVisible(const QString &element, bool visible) override;
     void setEnabled(const QString &element, bool enabled) override;

@@ -1,4 +1,5 @@
 #include "study/testing/ui/frmTest.h"
+#include "study/testing/ui/TestWindowView.h"
 #include "ui_frmTest.h"
 
 #include "core/session/DialogService.h"
@@ -35,8 +36,10 @@ frmTest::frmTest(Session &session, DialogService &dialogs, QWidget *mainWindow,
 
     connect(ui->cmdClickStart, &QPushButton::clicked, this, &frmTest::start);
     connect(ui->cmdShowChoices, &QPushButton::clicked, this, &frmTest::showChoicesNow);
-    for (int i = 0; i < TestEngine::WordsPerTest; ++i)
+    for (int i = 0; i < TestEngine::WordsPerTest; ++i) {
         connect(box(i), &QPushButton::clicked, this, [this, i] { choiceClicked(i); });
+        TestWindowView::nameChoiceBox(box(i));
+    }
 
     // Initialize: the show-choices mode, then Load.
     load();
