@@ -2,6 +2,7 @@
 
 #include "core/session/Session.h"
 #include "words/CategoryLayout.h"
+#include "words/CategoryTable.h"
 
 namespace {
 
@@ -59,3 +60,16 @@ void PrintSettings::write(Session &session) const
     session.saveSetting(sec, QStringLiteral("PaperSize"), QString::number(paperSize));
     session.saveSetting(sec, QStringLiteral("LastDrill"), QString::number(lastDrill));
 }
+
+namespace PrintableWords {
+
+QList<QStringList> read(const Session &session, const QString &tag, bool includeBanked)
+{
+    QList<QStringList> rows;
+    for (const CategoryTable::Word &word : CategoryTable(session, tag).readWords())
+        if (includeBanked || !word.banked)
+            rows << QStringList { word.primary, word.secondary };
+    return rows;
+}
+
+} // namespace PrintableWords

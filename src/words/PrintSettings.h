@@ -32,3 +32,10 @@ struct PrintSettings
     // Writes LastCategory, FontSize, PaperSize and LastDrill.
     void write(Session &session) const;
 };
+
+// The words of category `tag` that a printed word list offers: those not banked (every word
+// with `includeBanked`), in table order, as rows of the trimmed primary and secondary word.
+// Throws dbf::Error naming the table (ErrorKind::NotFound when it does not exist).
+namespace PrintableWords {
+QList<QStringList> read(const Session &session, const QString &tag, bool includeBanked);
+} // namespace PrintableWords

@@ -42,7 +42,16 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.h
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.ui
+        # Find and its notepad.
+        ${CMAKE_CURRENT_LIST_DIR}/FindResultsModel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FindResultsModel.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmFind.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmFind.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmFind.ui
         # Printed word lists.
+        ${CMAKE_CURRENT_LIST_DIR}/frmPrint.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/frmPrint.h
+        ${CMAKE_CURRENT_LIST_DIR}/frmPrint.ui
         ${CMAKE_CURRENT_LIST_DIR}/WordReport.cpp
         ${CMAKE_CURRENT_LIST_DIR}/WordReport.h
     )

@@ -40,7 +40,10 @@ if(GLOSSARION_GUI)
     glossarion_add_test(words_print_tests GUI
         SOURCES
             ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/MenuFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/PrintSettingsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/WordReportTest.cpp
-        LIBS glossarion_words_ui Qt6::Test)
+            ${CMAKE_CURRENT_LIST_DIR}/FindWindowTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/PrintWindowTest.cpp
+        LIBS glossarion_words_ui glossarion_app Qt6::Test)
 endif()
