@@ -1,6 +1,7 @@
 #include "words/WordFinder.h"
 
 #include "core/dbf/DbfError.h"
+#include "core/dbf/Table.h"
 #include "core/session/Session.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
@@ -29,40 +30,59 @@ QString problemOf(const dbf::Error &error)
     return error.message();
 }
 
+bool isYes(dbf::Table &table, int field)
+{
+    return table.field(field).text().trimmed() == CategoryLayout::Yes;
+}
+
 void searchCategory(const Session &session, const CategoryLayout::Category &category,
                     const Query &query, Outcome &outcome)
 {
-    const CategoryTable table(session, category.tag);
-    if (!table.exists())
+    namespace L = CategoryLayout;
+    const QString path = CategoryTable::pathIn(session.userDataFolder, category.tag);
+    if (!QFileInfo::exists(path))
         return;
-    QList<CategoryTable::Word> words;
     try {
-        words = table.readWords();
+        dbf::Table table(path, dbf::OpenMode::ReadOnly, session.databaseKey);
+        if (table.fieldCount() < L::CategoryFieldCount)
+            throw dbf::Error(dbf::ErrorKind::Corrupt, path,
+                             QStringLiteral("not a word table: it has %1 fields where %2 are "
+                                            "needed")
+                                 .arg(table.fieldCount())
+                                 .arg(L::CategoryFieldCount));
+        const bool primary = query.side == Side::Primary;
+        // The searched column is read alone; the rest only of the words that match.
+        const QStringList searched = table.columnText(primary ? L::Primary : L::Secondary);
+        const QString source = QFileInfo(path).fileName();
+        for (qsizetype i = 0; i < searched.size(); ++i) {
+            const QString word = searched[i].trimmed();
+            if (!matches(word, query) || !table.go(int(i + 1)))
+                continue;
+            Result result;
+            const QString other = table.field(primary ? L::Secondary : L::Primary).text().trimmed();
+            result.primary = primary ? word : other;
+            result.secondary = primary ? other : word;
+            result.source = source;
+            result.tag = category.tag;
+            result.audioNo = int(table.field(L::AudioNo).toInt());
+            result.custom = isYes(table, L::Custom);
+            if (result.custom || !category.isStock()) {
+                result.primRecorded = isYes(table, L::PrimRecorded);
+                result.secRecorded = isYes(table, L::SecRecorded);
+                result.primAudio = table.field(L::PrimAudio).text().trimmed();
+                result.secAudio = table.field(L::SecAudio).text().trimmed();
+            }
+            // A stock category's pictures are in the archive named by its tag
+            // (WordMedia::picture).
+            if (category.isStock()) {
+                result.pictureName = table.field(L::Image).text().trimmed();
+                if (!result.pictureName.isEmpty())
+                    result.archiveName = category.tag;
+            }
+            outcome.results << result;
+        }
     } catch (const dbf::Error &error) {
         outcome.problems << problemOf(error);
-        return;
-    }
-    const WordMedia::Side translationSide
-        = query.side == Side::Primary ? WordMedia::Side::Secondary : WordMedia::Side::Primary;
-    const QString source = QFileInfo(table.path()).fileName();
-    for (const CategoryTable::Word &word : words) {
-        const QString &searched = query.side == Side::Primary ? word.primary : word.secondary;
-        if (!matches(searched, query))
-            continue;
-        Result result;
-        result.primary = word.primary;
-        result.secondary = word.secondary;
-        result.source = source;
-        result.tag = category.tag;
-        const WordMedia::Audio audio = WordMedia::audio(session, category, word, translationSide);
-        if (audio.available)
-            result.audioPath = audio.path;
-        // A stock category's pictures are in the archive named by its tag (WordMedia::picture).
-        if (category.isStock() && !word.image.isEmpty()) {
-            result.pictureName = word.image;
-            result.archiveName = category.tag;
-        }
-        outcome.results << result;
     }
 }
 
@@ -71,23 +91,20 @@ void searchRemoved(const Session &session, const Query &query, Outcome &outcome)
     const RemovedWordsTable table(session);
     if (!QFileInfo::exists(table.path()))
         return;
-    QList<RemovedWordsTable::Entry> entries;
     try {
-        entries = table.read();
+        dbf::Table removed(table.path(), dbf::OpenMode::ReadOnly, session.databaseKey);
+        const QStringList primaries = removed.columnText(1);
+        const QStringList secondaries = removed.columnText(2);
+        for (qsizetype i = 0; i < primaries.size(); ++i) {
+            Result result;
+            result.primary = primaries[i].trimmed();
+            result.secondary = secondaries.value(i).trimmed();
+            result.source = RemovedSource;
+            if (matches(result.searched(query.side), query))
+                outcome.results << result;
+        }
     } catch (const dbf::Error &error) {
         outcome.problems << problemOf(error);
-        return;
-    }
-    for (const RemovedWordsTable::Entry &entry : entries) {
-        const QString primary = entry.primary.trimmed();
-        const QString secondary = entry.secondary.trimmed();
-        if (!matches(query.side == Side::Primary ? primary : secondary, query))
-            continue;
-        Result result;
-        result.primary = primary;
-        result.secondary = secondary;
-        result.source = RemovedSource;
-        outcome.results << result;
     }
 }
 
@@ -113,6 +130,23 @@ Outcome search(const Session &session, const Query &query)
                          return a.primary.compare(b.primary, Qt::CaseInsensitive) < 0;
                      });
     return outcome;
+}
+
+WordMedia::Audio translationAudio(const Session &session, const Result &result, Side side)
+{
+    const CategoryLayout::Category *category = CategoryLayout::byTag(result.tag);
+    if (result.removed() || !category)
+        return {};
+    CategoryTable::Word word;
+    word.audioNo = result.audioNo;
+    word.custom = result.custom;
+    word.primRecorded = result.primRecorded;
+    word.secRecorded = result.secRecorded;
+    word.primAudio = result.primAudio;
+    word.secAudio = result.secAudio;
+    return WordMedia::audio(session, *category, word,
+                            side == Side::Primary ? WordMedia::Side::Secondary
+                                                  : WordMedia::Side::Primary);
 }
 
 } // namespace WordFinder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "words/WordMedia.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,9 +34,15 @@ struct Result
     QString secondary;
     QString pictureName; // Image; empty for own lists and removed words
     QString archiveName; // the archive of the picture (the category's tag)
-    QString audioPath; // the translation's audio; empty when it has none
     QString source; // the table's file name ("food.dbf"), or RemovedSource
     QString tag; // the category's tag; empty for a removed word
+    // What decides where the word's audio is (see translationAudio).
+    int audioNo = 0;
+    bool custom = false;
+    bool primRecorded = false;
+    bool secRecorded = false;
+    QString primAudio; // read for a learner's word only
+    QString secAudio;
 
     bool removed() const { return tag.isEmpty(); }
     const QString &searched(Side side) const { return side == Side::Primary ? primary : secondary; }
@@ -56,5 +64,10 @@ struct Outcome
 QStringList searchedTags();
 
 Outcome search(const Session &session, const Query &query);
+
+// The audio of a found word's translation (the other side than `side`), by the rules of
+// WordMedia::audio: a learner's word in a stock category plays his own recording. Nothing for a
+// removed word. Found only when asked, so that a search does not look for thousands of files.
+WordMedia::Audio translationAudio(const Session &session, const Result &result, Side side);
 
 } // namespace WordFinder

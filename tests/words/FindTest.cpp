@@ -126,11 +126,15 @@ TEST_F(FindTest, AResultCarriesItsCategoryPictureAndTheTranslationsAudio)
     EXPECT_EQ(hello.source, QStringLiteral("food.dbf"));
     EXPECT_EQ(hello.pictureName, QStringLiteral("hello"));
     EXPECT_EQ(hello.archiveName, QStringLiteral("food"));
-    EXPECT_EQ(hello.audioPath,
+    auto audioOf = [&](const WordFinder::Result &r) {
+        const WordMedia::Audio audio = WordFinder::translationAudio(session, r, Side::Primary);
+        return audio.available ? audio.path : QString();
+    };
+    EXPECT_EQ(audioOf(hello),
               WordMedia::stockAudioPath(session, QStringLiteral("food"), QStringLiteral("\\f"), 1,
                                         WordMedia::Side::Secondary));
     // A learner's word in a stock category plays his recording, not stock file 5.
-    EXPECT_EQ(byWord(QStringLiteral("HE said")).audioPath, QStringLiteral("/rec/s5.mp3"));
+    EXPECT_EQ(audioOf(byWord(QStringLiteral("HE said"))), QStringLiteral("/rec/s5.mp3"));
     const WordFinder::Result own = byWord(QStringLiteral("ahead"));
     EXPECT_EQ(own.source, QStringLiteral("custom1.dbf"));
     EXPECT_TRUE(own.pictureName.isEmpty());
@@ -138,7 +142,7 @@ TEST_F(FindTest, AResultCarriesItsCategoryPictureAndTheTranslationsAudio)
     EXPECT_TRUE(removed.removed());
     EXPECT_EQ(removed.source, WordFinder::RemovedSource);
     EXPECT_EQ(removed.translation(Side::Primary), QStringLiteral("ayuda"));
-    EXPECT_TRUE(removed.audioPath.isEmpty());
+    EXPECT_TRUE(audioOf(removed).isEmpty());
     EXPECT_TRUE(removed.pictureName.isEmpty());
 }
 

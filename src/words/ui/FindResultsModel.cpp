@@ -58,8 +58,6 @@ QVariant FindResultsModel::data(const QModelIndex &index, int role) const
         return r->pictureName;
     case ArchiveColumn:
         return r->archiveName;
-    case AudioColumn:
-        return r->audioPath;
     case SourceColumn:
         return r->source;
     default:

@@ -5,9 +5,10 @@
 #include <QAbstractTableModel>
 
 // The matches of a search as the Find window's result grid shows them: column 0 the primary
-// word, 1 the secondary word, 2 the picture, 3 its archive, 5 the translation's audio, 6 the
-// table ("food.dbf") or "Word Removed". The window shows only the searched side's column. A
-// search without matches shows one row with a notice in that column.
+// word, 1 the secondary word, 2 the picture, 3 its archive, 6 the table ("food.dbf") or "Word
+// Removed". The translation's audio is looked up when a word is chosen
+// (WordFinder::translationAudio), not for every match. The window shows only the searched side's
+// column. A search without matches shows one row with a notice in that column.
 class FindResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,7 +19,6 @@ public:
         SecondaryColumn = 1,
         PictureColumn = 2,
         ArchiveColumn = 3,
-        AudioColumn = 5,
         SourceColumn = 6,
         ColumnCount = 7
     };

@@ -252,7 +252,8 @@ void frmFind::resultClicked(const QModelIndex &index)
         return;
     m_selected = index.row();
     ui->lblTranslation->setText(result->translation(m_side) + QStringLiteral(" "));
-    m_audioPath = result->audioPath;
+    const WordMedia::Audio audio = WordFinder::translationAudio(m_session, *result, m_side);
+    m_audioPath = audio.available ? audio.path : QString();
     if (result->removed()) {
         ui->fraImage->hide();
         ui->lblCatName->setText(QStringLiteral(" = ") + WordFinder::RemovedSource);
