@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace WordFinder {
 
@@ -51,13 +53,10 @@ void searchCategory(const Session &session, const CategoryLayout::Category &cate
                                  .arg(table.fieldCount())
                                  .arg(L::CategoryFieldCount));
         const bool primary = query.side == Side::Primary;
-        // The searched column is read alone; the rest only of the words that match.
-        const QStringList searched = table.columnText(primary ? L::Primary : L::Secondary);
+        const int searchedField = primary ? L::Primary : L::Secondary;
         const QString source = QFileInfo(path).fileName();
-        for (qsizetype i = 0; i < searched.size(); ++i) {
-            const QString word = searched[i].trimmed();
-            if (!matches(word, query) || !table.go(int(i + 1)))
-                continue;
+        // Adds the current record, whose searched word is `word`.
+        auto add = [&](const QString &word) {
             Result result;
             const QString other = table.field(primary ? L::Secondary : L::Primary).text().trimmed();
             result.primary = primary ? word : other;
@@ -79,7 +78,23 @@ void searchCategory(const Session &session, const CategoryLayout::Category &cate
                 if (!result.pictureName.isEmpty())
                     result.archiveName = category.tag;
             }
-            outcome.results << result;
+            outcome.results << std::move(result);
+        };
+        if (query.viewAll) {
+            // Nearly every record is listed: one pass over whole records.
+            for (bool more = table.first(); more; more = table.skip()) {
+                const QString word = table.field(searchedField).text().trimmed();
+                if (matches(word, query))
+                    add(word);
+            }
+            return;
+        }
+        // The searched column is read alone; the rest only of the words that match.
+        const QStringList searched = table.columnText(searchedField);
+        for (qsizetype i = 0; i < searched.size(); ++i) {
+            const QString word = searched[i].trimmed();
+            if (matches(word, query) && table.go(int(i + 1)))
+                add(word);
         }
     } catch (const dbf::Error &error) {
         outcome.problems << problemOf(error);
@@ -125,10 +140,18 @@ Outcome search(const Session &session, const Query &query)
         searchCategory(session, CategoryLayout::byIndex(i), query, outcome);
     if (query.includeRemoved)
         searchRemoved(session, query, outcome);
-    std::stable_sort(outcome.results.begin(), outcome.results.end(),
-                     [](const Result &a, const Result &b) {
-                         return a.primary.compare(b.primary, Qt::CaseInsensitive) < 0;
-                     });
+    // Sorted by the primary word, letter case ignored, on keys folded once per word.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(outcome.results.size()));
+    for (qsizetype i = 0; i < outcome.results.size(); ++i)
+        keys.emplace_back(outcome.results[i].primary.toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Result> sorted;
+    sorted.reserve(outcome.results.size());
+    for (const auto &key : keys)
+        sorted << std::move(outcome.results[key.second]);
+    outcome.results = std::move(sorted);
     return outcome;
 }
 
