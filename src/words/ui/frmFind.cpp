@@ -16,6 +16,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -144,6 +145,14 @@ void frmFind::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     keyboardWarning();
+}
+
+void frmFind::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The find box gets the focus whenever the window becomes active again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ui->txtFind->setFocus();
 }
 
 void frmFind::keyboardWarning()
