@@ -1,4 +1,5 @@
 #include "AudioBench.h"
+#include "FindBench.h"
 #include "ImportBench.h"
 #include "Mp3Bench.h"
 #include "RecountBench.h"
@@ -37,6 +38,8 @@ int main(int argc, char *argv[])
         "the first samples handed to the output.\n\n"
         "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
         "uninstalling it (removed outright) against rm -r of an identical copy.\n\n"
+        "find: builds the 17 category tables that Find searches and a rem.dbf of 5000 words each\n"
+        "and times View All and a two-letter Find against reading and decrypting the 18 files.\n\n"
         "mp3: builds a practice MP3 of a 500-word category (--records N words) and times it\n"
         "against libsndfile and lame doing the same work."));
     parser.addHelpOption();
@@ -106,6 +109,24 @@ int main(int argc, char *argv[])
             return 2;
         return guarded([&] { return bench::runImportBench(importOptions, out, err); });
     }
+#ifdef GLOSSARION_FIND_BENCH
+    if (args == QStringList { QStringLiteral("find") }) {
+        bench::FindBenchOptions find;
+        find.rounds = roundsValue();
+        find.folder = parser.value(folderOption);
+        if (find.rounds < 1)
+            return 2;
+        if (parser.isSet(recordsOption)) {
+            bool ok = false;
+            find.records = parser.value(recordsOption).toInt(&ok);
+            if (!ok || find.records < 1) {
+                err << "--records takes a whole number of at least 1" << Qt::endl;
+                return 2;
+            }
+        }
+        return guarded([&] { return bench::runFindBench(find, out, err); });
+    }
+#endif
     if (args == QStringList { QStringLiteral("restore") }) {
         bench::RestoreBenchOptions restore;
         bool recordsOk = true;
@@ -149,7 +170,8 @@ int main(int argc, char *argv[])
                "       glossarion-bench startup <root> [--rounds N]\n"
                "       glossarion-bench audio\n"
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
-               "       glossarion-bench mp3 [--records N]"
+               "       glossarion-bench mp3 [--records N]\n"
+               "       glossarion-bench find [--records N] [--folder DIR] [--rounds N]"
             << Qt::endl;
         return 2;
     }

@@ -20,8 +20,10 @@
 #include "study/ui/TimeKeeperPanel.h"
 #include "update/ui/frmUpdate.h"
 #include "words/ui/frmConsolidate.h"
+#include "words/ui/frmFind.h"
 #include "words/ui/frmImport.h"
 #include "words/ui/frmManageWords.h"
+#include "words/ui/frmPrint.h"
 #include "words/ui/frmResetBanked.h"
 
 #include <QCoreApplication>
@@ -133,6 +135,14 @@ MenuWindows AppWindows::menuWindows(Session &session)
     windows.set(MenuWindow::Consolidate, [this](FrmMenu &menu) {
         if (m_session)
             frmConsolidate::run(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Find, [this](FrmMenu &menu) {
+        if (m_session)
+            frmFind::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Print, [this](FrmMenu &menu) {
+        if (m_session)
+            frmPrint::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::ImportWords, [this](FrmMenu &menu) {
         if (m_session)
