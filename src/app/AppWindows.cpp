@@ -13,6 +13,7 @@
 #include "maintenance/ui/frmBackup.h"
 #include "maintenance/ui/frmDiagnostics.h"
 #include "maintenance/ui/frmOptionsUser.h"
+#include "study/compare/frmCompare.h"
 #include "study/practice/frmCreateMP3.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
@@ -104,6 +105,10 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
         if (m_session)
             frmPractice::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Compare, [this](FrmMenu &menu) {
+        if (m_session)
+            frmCompare::open(*m_session, m_dialogs, &menu);
     });
     windows.set(MenuWindow::CreateMp3, [this](FrmMenu &menu) {
         if (m_session)
