@@ -14,6 +14,7 @@
 #include "maintenance/ui/frmDiagnostics.h"
 #include "maintenance/ui/frmOptionsUser.h"
 #include "study/compare/frmCompare.h"
+#include "study/drills/frmDrills.h"
 #include "study/practice/frmCreateMP3.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
@@ -109,6 +110,13 @@ MenuWindows AppWindows::menuWindows()
     windows.set(MenuWindow::Compare, [this](FrmMenu &menu) {
         if (m_session)
             frmCompare::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Drills, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        frmDrills::Services services;
+        services.openOptions = [this, &menu] { openOptions(*m_session, m_dialogs, menu); };
+        frmDrills::open(*m_session, m_dialogs, &menu, std::move(services));
     });
     windows.set(MenuWindow::CreateMp3, [this](FrmMenu &menu) {
         if (m_session)
