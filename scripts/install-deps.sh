@@ -19,6 +19,8 @@ packages=(
   libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
+  # printed reports read back from PDF files (pdfinfo, pdftotext)
+  poppler-utils
   # .xls test lists
   libspreadsheet-writeexcel-perl
   # archives checked with the standard tools (restore points, diagnostics)

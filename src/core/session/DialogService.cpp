@@ -1,8 +1,11 @@
 #include "core/session/DialogService.h"
 
+#include "core/session/PrintJob.h"
 #include "core/session/Session.h"
 
 DialogService::~DialogService() = default;
+
+PrintJob::~PrintJob() = default;
 
 void DialogService::error(const QString &title, const QString &text)
 {

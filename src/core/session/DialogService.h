@@ -2,11 +2,15 @@
 
 #include <QString>
 
+class PrintJob;
 struct Session;
 
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class DialogResult { Ok, Cancel, Yes, No, Retry };
+// How a print preview ended: closed without printing, printed, or not shown because no print
+// device could be made (a PDF printer counts as one).
+enum class PrintOutcome { Closed, Printed, NoPrinter };
 
 // Every dialog the program shows goes through one service: system message boxes, the program's
 // own message window, and the file and folder choosers. The program uses the real Qt dialogs;
@@ -34,6 +38,16 @@ public:
         = 0;
     virtual QString saveFile(const QString &title, const QString &path, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &title, const QString &folder) = 0;
+    // A save dialog that also reports the filter the learner chose. `filter` lists the filters
+    // separated by ";;" ("CSV file (*.csv);;Spreadsheet (*.xlsx)"); `selectedFilter` holds the
+    // filter chosen at first ("" for the first one) and receives the one chosen in the end.
+    virtual QString saveFile(const QString &title, const QString &path, const QString &filter,
+                             QString &selectedFilter)
+        = 0;
+
+    // Shows the print preview of a report, from which the learner prints it on any printer or
+    // into a PDF file. The job sets the printer up and draws the pages whenever the preview asks.
+    virtual PrintOutcome printPreview(const QString &title, const PrintJob &job) = 0;
 
 protected:
     // Shows the message window; true for Yes or OK.

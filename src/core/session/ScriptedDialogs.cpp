@@ -1,5 +1,7 @@
 #include "core/session/ScriptedDialogs.h"
 
+#include "core/session/PrintJob.h"
+
 #include <QStringList>
 
 DialogResult ScriptedDialogs::messageBox(const QString &title, const QString &text,
@@ -32,6 +34,27 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &folder, c
 QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &)
 {
     return nextPath(QStringLiteral("save"), title, path);
+}
+
+QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &,
+                                  QString &selectedFilter)
+{
+    if (!filterAnswers.isEmpty())
+        selectedFilter = filterAnswers.dequeue();
+    return nextPath(QStringLiteral("save"), title, path);
+}
+
+PrintOutcome ScriptedDialogs::printPreview(const QString &title, const PrintJob &job)
+{
+    if (!printerAvailable) {
+        shown.append({ QStringLiteral("print"), title, QString() });
+        return PrintOutcome::NoPrinter;
+    }
+    const QString pdf = printAnswers.isEmpty() ? QString() : printAnswers.dequeue();
+    shown.append({ QStringLiteral("print"), title, pdf });
+    if (pdf.isEmpty())
+        return PrintOutcome::Closed;
+    return job.printToPdf(pdf) ? PrintOutcome::Printed : PrintOutcome::Closed;
 }
 
 QString ScriptedDialogs::chooseFolder(const QString &title, const QString &folder)

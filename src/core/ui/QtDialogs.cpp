@@ -1,10 +1,13 @@
 #include "core/ui/QtDialogs.h"
 
+#include "core/session/PrintJob.h"
 #include "core/ui/frmMessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -99,6 +102,29 @@ QString QtDialogs::openFile(const QString &title, const QString &folder, const Q
 QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parentWindow(), title, path, filter);
+}
+
+QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter,
+                            QString &selectedFilter)
+{
+    if (selectedFilter.isEmpty())
+        selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    return QFileDialog::getSaveFileName(parentWindow(), title, path, filter, &selectedFilter);
+}
+
+PrintOutcome QtDialogs::printPreview(const QString &title, const PrintJob &job)
+{
+    // Without a system printer Qt's printer writes PDF files, which counts as a printer; only a
+    // printer that cannot be made at all is none.
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid())
+        return PrintOutcome::NoPrinter;
+    job.setUp(printer);
+    QPrintPreviewDialog preview(&printer, parentWindow());
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&job](QPrinter *target) { job.paint(*target); });
+    return preview.exec() == QDialog::Accepted ? PrintOutcome::Printed : PrintOutcome::Closed;
 }
 
 QString QtDialogs::chooseFolder(const QString &title, const QString &folder)

@@ -20,6 +20,9 @@ public:
     QString openFile(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &title, const QString &path, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
+    QString saveFile(const QString &title, const QString &path, const QString &filter,
+                     QString &selectedFilter) override;
+    PrintOutcome printPreview(const QString &title, const PrintJob &job) override;
 
 protected:
     bool showMessageWindow(Session &session, const QString &text, bool okOnly) override;

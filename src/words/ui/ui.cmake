@@ -42,7 +42,10 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.h
         ${CMAKE_CURRENT_LIST_DIR}/frmSpreadWords.ui
+        # Printed word lists.
+        ${CMAKE_CURRENT_LIST_DIR}/WordReport.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WordReport.h
     )
     target_link_libraries(glossarion_words_ui PUBLIC glossarion_words glossarion_core_ui
-        glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets)
+        glossarion_study_ui glossarion_audio_ui glossarion_widgets Qt6::Widgets Qt6::PrintSupport)
 endif()

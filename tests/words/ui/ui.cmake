@@ -33,3 +33,14 @@ if(GLOSSARION_GUI)
             ${CMAKE_CURRENT_LIST_DIR}/ImportWindowTest.cpp
         LIBS glossarion_words_ui glossarion_app PkgConfig::XLSXWRITER Qt6::Test)
 endif()
+
+# Printed word lists, and the Find and print windows, over real tables; printing goes to PDF
+# files read back with poppler-utils.
+if(GLOSSARION_GUI)
+    glossarion_add_test(words_print_tests GUI
+        SOURCES
+            ${PROJECT_SOURCE_DIR}/tests/core/ui/UiSession.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/PrintSettingsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/WordReportTest.cpp
+        LIBS glossarion_words_ui Qt6::Test)
+endif()
