@@ -16,6 +16,6 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmDrills.h
         ${CMAKE_CURRENT_LIST_DIR}/frmDrills.ui
     )
-    target_link_libraries(glossarion_drills_ui PUBLIC glossarion_drills glossarion_core_ui
+    target_link_libraries(glossarion_drills_ui PUBLIC glossarion_drills glossarion_words_ui glossarion_core_ui
         Qt6::Widgets)
 endif()

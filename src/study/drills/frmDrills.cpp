@@ -10,11 +10,15 @@
 #include "core/util/WebAddresses.h"
 #include "study/drills/frmDrillAdd.h"
 #include "study/drills/frmDrillEdit.h"
+#include "words/WordListExport.h"
+#include "words/ui/WordReport.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -25,11 +29,6 @@ const QString AddWordTitle = QStringLiteral("Add Word");
 const QString RemoveDrillTitle = QStringLiteral("Remove Drill");
 
 enum Column { RecordColumn, PrimaryColumn, SecondaryColumn, ColumnCount };
-
-QString printingSection(const Session &session)
-{
-    return session.pairSubSection(QStringLiteral("printing"));
-}
 
 } // namespace
 
@@ -54,16 +53,9 @@ frmDrills::frmDrills(Session &session, DialogService &dialogs, QWidget *mainWind
     grid->horizontalHeader()->setSectionsClickable(true);
     setTitles();
 
-    ui->cmbPaperSize->addItems({ QStringLiteral("Letter"), QStringLiteral("A4") });
-    bool ok = false;
-    const int paper
-        = m_session.setting(printingSection(m_session), QStringLiteral("PaperSize")).toInt(&ok);
-    ui->cmbPaperSize->setCurrentIndex(ok && paper >= 0 && paper <= 1 ? paper : 0);
-    // Printing and export come with the word report; until then they are not offered.
-    for (QWidget *later :
-         { static_cast<QWidget *>(ui->cmdPrint), static_cast<QWidget *>(ui->cmdExport),
-           static_cast<QWidget *>(ui->cmbPaperSize), static_cast<QWidget *>(ui->lblPaperSize) })
-        later->hide();
+    m_printing = PrintSettings::read(m_session);
+    ui->cmbPaperSize->addItems(PrintSettings::paperNames());
+    ui->cmbPaperSize->setCurrentIndex(m_printing.paperSize);
 
     applyTexts();
     ui->cmdClipboard->setVisible(!m_session.nonLatinScript);
@@ -74,10 +66,8 @@ frmDrills::frmDrills(Session &session, DialogService &dialogs, QWidget *mainWind
     if (!DrillTable::makeFolder(m_session))
         m_dialogs.error(QStringLiteral("Error"),
                         QStringLiteral("Unable to create the drills folder ") + drillsFolder);
-    const int last
-        = m_session.setting(printingSection(m_session), QStringLiteral("LastDrill")).toInt(&ok);
     const QStringList names = DrillTable::names(m_session);
-    fillDrillList(ok && last >= 0 && last < names.size() ? names.at(last) : QString());
+    fillDrillList(names.value(m_printing.lastDrill));
     showDrill();
 
     connect(ui->cmbDrills, &QComboBox::currentIndexChanged, this, [this] {
@@ -101,6 +91,8 @@ frmDrills::frmDrills(Session &session, DialogService &dialogs, QWidget *mainWind
     connect(ui->cmdMove_0, &QPushButton::clicked, this, [this] { move(1); });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmDrills::saveOrder);
     connect(ui->cmdClipboard, &QPushButton::clicked, this, &frmDrills::copyToClipboard);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &frmDrills::print);
+    connect(ui->cmdExport, &QPushButton::clicked, this, &frmDrills::exportDrill);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->mnuClose, &QAction::triggered, this, &QWidget::close);
     connect(ui->mnuOptions, &QAction::triggered, this, [this] {
@@ -451,17 +443,73 @@ void frmDrills::copyToClipboard()
     selectRow(-1);
 }
 
+// ---- printing and export
+
+QStringList frmDrills::titles() const
+{
+    return { m_session.primaryLanguage, secondaryTitle() };
+}
+
+QList<QStringList> frmDrills::gridRows() const
+{
+    QList<QStringList> rows;
+    for (const DrillTable::Pair &pair : m_pairs)
+        rows.append({ pair.primary, pair.secondary });
+    return rows;
+}
+
+void frmDrills::print()
+{
+    if (m_pairs.isEmpty())
+        return;
+    m_session.openedFrom = QStringLiteral("drill");
+    const QList<QStringList> rows = gridRows();
+    const WordReport report({ WordReport::wordListTitle(m_name, WordReport::filledRowCount(rows)),
+                              titles(), rows, m_printing.fontPoints(),
+                              WordReport::paperAt(ui->cmbPaperSize->currentIndex()) });
+    if (m_dialogs.printPreview(QStringLiteral("Print Drill"), report) == PrintOutcome::NoPrinter) {
+        m_session.messageOkOnly = true;
+        m_dialogs.messageWindow(m_session, m_session.text(136));
+    }
+}
+
+void frmDrills::exportDrill()
+{
+    if (m_pairs.isEmpty())
+        return;
+    const QString csvFilter = QStringLiteral("csv File (*.csv)");
+    const QString sheetFilter = QStringLiteral("Excel File (*.xlsx)");
+    // Scripts a CSV file cannot hold well are exported as a spreadsheet only.
+    const QString filters
+        = m_session.nonLatinScript ? sheetFilter : csvFilter + QStringLiteral(";;") + sheetFilter;
+    QString chosenFilter;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen = m_dialogs.saveFile(QStringLiteral("Export Words"),
+                                              QDir(folder).filePath(m_name), filters, chosenFilter);
+    if (chosen.isEmpty())
+        return;
+    const bool csv = !m_session.nonLatinScript && chosenFilter != sheetFilter;
+    const QString failure = csv
+        ? WordListExport::writeCsv(WordListExport::csvFileName(chosen),
+                                   DrillTable::csvRows(m_pairs), WordListExport::Quoting::Always)
+        : WordListExport::writeXlsx(WordListExport::xlsxFileName(chosen),
+                                    DrillTable::sheetRows(titles(), m_pairs), m_name.left(31));
+    if (!failure.isEmpty())
+        m_dialogs.warning(QStringLiteral("Export Drill"),
+                          QStringLiteral("Export failed. Please check that a file with the same "
+                                         "name is not open\n\n")
+                              + failure);
+}
+
 // ---- closing
 
 void frmDrills::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
-        const QString section = printingSection(m_session);
-        m_session.saveSetting(section, QStringLiteral("LastDrill"),
-                              QString::number(std::max(0, ui->cmbDrills->currentIndex())));
-        m_session.saveSetting(section, QStringLiteral("PaperSize"),
-                              QString::number(ui->cmbPaperSize->currentIndex()));
+        m_printing.lastDrill = std::max(0, ui->cmbDrills->currentIndex());
+        m_printing.paperSize = std::max(0, ui->cmbPaperSize->currentIndex());
+        m_printing.write(m_session);
         if (m_mainWindow)
             m_mainWindow->show();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "study/drills/DrillTable.h"
+#include "words/PrintSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -71,6 +72,10 @@ private:
     void saveOrder();
     void sortBy(int column);
     void copyToClipboard();
+    void print();
+    void exportDrill();
+    QStringList titles() const;
+    QList<QStringList> gridRows() const;
 
     void reportTable(const QString &message);
     QString secondaryTitle() const;
@@ -80,6 +85,7 @@ private:
     DialogService &m_dialogs;
     QPointer<QWidget> m_mainWindow;
     Services m_services;
+    PrintSettings m_printing; // as read at opening; the paper follows cmbPaperSize
 
     QString m_name; // the drill shown
     QList<DrillTable::Pair> m_pairs;

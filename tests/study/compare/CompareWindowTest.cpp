@@ -332,6 +332,24 @@ TEST_F(CompareTest, MissingTablesAreToldAndTheRestIsCounted)
     EXPECT_EQ(cell(1, 2), "s2");
 }
 
+TEST_F(CompareTest, RecordingThatCannotStartIsToldAndEndsTheSessionWithTheWordUnmarked)
+{
+    writeStockWords(1, 2);
+    // The recordings' folder cannot be made: a file stands where it would be.
+    TestFiles::write(s.userDataFolder + "/audio/compare", "not a folder");
+    open();
+    click("cmdRecord");
+    fire("Timer1");
+    ASSERT_FALSE(fx.dialogs.shown.isEmpty());
+    EXPECT_TRUE(fx.dialogs.shown.last().text.startsWith("Unable to record"))
+        << fx.dialogs.shown.last().text.toStdString();
+    EXPECT_FALSE(shown("cmdOk"));
+    EXPECT_TRUE(enabled("cmdRecord")) << "the session has ended";
+    EXPECT_TRUE(enabled("cmbCategories"));
+    EXPECT_EQ(comparedFlags(1), (QStringList { "No", "No" }));
+    EXPECT_EQ(label("lblRecordedCategory"), "0");
+}
+
 TEST_F(CompareTest, CategoryWithoutWordsOffersNeitherRecordNorPlay)
 {
     open();

@@ -1,5 +1,6 @@
 #include "study/drills/DrillTable.h"
 
+#include "core/dbf/DbfError.h"
 #include "core/dbf/Table.h"
 #include "words/WordTablesFixture.h"
 
@@ -99,6 +100,8 @@ TEST_F(DrillTableTest, NamesAreFileNamesFoundWithoutRegardToCase)
     for (const Case &c : cases)
         EXPECT_EQ(DrillTable::nameProblem(s, c.name), c.problem) << c.name.toStdString();
     EXPECT_FALSE(QFile::exists(fx.dir.file("x.dbf")));
+    EXPECT_THROW(DrillTable::create(s, QString(300, 'x')), dbf::Error)
+        << "a name the file system refuses";
 
     write("Food words", 1);
     write("able", 0);

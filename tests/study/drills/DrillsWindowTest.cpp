@@ -5,6 +5,9 @@
 #include "study/drills/DrillTable.h"
 #include "study/drills/frmDrillAdd.h"
 #include "study/drills/frmDrillEdit.h"
+#include "support/PdfFiles.h"
+#include "support/TestFiles.h"
+#include "words/WordLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,6 +245,92 @@ TEST_F(DrillsTest, RemovingADrillAndAMissingOne)
               DrillTable::path(s, "Beta") + " not found. Unable to continue");
     EXPECT_EQ(grid()->rowCount(), 0);
     EXPECT_FALSE(enabled("txtPrimary"));
+}
+
+TEST_F(DrillsTest, PrintedDrillIsTitledByItsNameOnTheChosenPaper)
+{
+    fx.ui.setTexts({ { 136, "No printer is installed" } });
+    s.currentCategory = QStringLiteral("Food");
+    writeDrill("Irregular verbs", { "to be/ser", "to go/ir", "to have/tener" });
+    open();
+    get<QComboBox>("cmbPaperSize")->setCurrentIndex(1);
+    const QString pdf = fx.ui.dir.file("drill.pdf");
+    fx.dialogs.printAnswers.enqueue(pdf);
+    click("cmdPrint");
+    EXPECT_EQ(s.openedFrom, "drill");
+
+    const PdfFiles::Info info = PdfFiles::info(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.widthPts, 595.3, 1.0) << "A4";
+    EXPECT_NEAR(info.heightPts, 841.9, 1.0);
+    const QString text = PdfFiles::text(pdf);
+    // pdftotext reads the title's two blanks as one.
+    EXPECT_TRUE(text.simplified().contains("Glossarion - Irregular verbs - 3 Words"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Food"));
+    for (const char *row : { "to be", "ser", "to have", "tener", "English", "Spanish" })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
+
+    fx.dialogs.printerAvailable = false;
+    click("cmdPrint");
+    EXPECT_EQ(fx.dialogs.texts().last(), "No printer is installed");
+    window->close();
+    EXPECT_EQ(s.setting(s.pairSection + "\\printing", "PaperSize"), "1");
+}
+
+TEST_F(DrillsTest, ExportWritesQuotedCsvOrAWorkbook)
+{
+    writeDrill("Food", { "say \"hi\"/decir \"hola\"", "café/café" });
+    open();
+    const QString csv = "\"say \"\"hi\"\"\",\"decir \"\"hola\"\"\",\"\",\"\"\r\n"
+                        "\"café\",\"café\",\"\",\"\"\r\n";
+    struct Case
+    {
+        QString typed;
+        QString written;
+    };
+    QDir().mkpath(fx.ui.dir.file("a.csv"));
+    const QList<Case> cases {
+        { "words.csv.csv", "words.csv" },
+        { "a.csv/words", "a.csv/words.csv" },
+        { "plain", "plain.csv" },
+    };
+    for (const Case &c : cases) {
+        fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file(c.typed));
+        click("cmdExport");
+        EXPECT_EQ(QString::fromUtf8(TestFiles::read(fx.ui.dir.file(c.written))), csv)
+            << c.typed.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(fx.ui.dir.file("words.csv.csv")));
+
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("sheet"));
+    fx.dialogs.filterAnswers.enqueue("Excel File (*.xlsx)");
+    click("cmdExport");
+    const WordLists::ReadResult read = WordLists::readXlsx(fx.ui.dir.file("sheet.xlsx"));
+    ASSERT_EQ(read.words.size(), 3);
+    EXPECT_EQ(read.words.at(0).primary, "English") << "the titles come first";
+    EXPECT_EQ(read.words.at(0).secondary, "Spanish");
+    EXPECT_EQ(read.words.at(1).primary, "say \"hi\"");
+    EXPECT_EQ(read.words.at(2).secondary, "café");
+
+    // A folder that cannot be written: the warning, and nothing is left.
+    TestFiles::write(fx.ui.dir.file("file"), "not a folder");
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("file/words"));
+    click("cmdExport");
+    EXPECT_EQ(fx.dialogs.shown.last().title, "Export Drill");
+    EXPECT_TRUE(fx.dialogs.shown.last().text.startsWith(
+        "Export failed. Please check that a file with the same name is not open"));
+
+    // Non-Latin scripts: a spreadsheet only, still under a chosen name.
+    s.nonLatinScript = true;
+    window->close();
+    delete window.data();
+    open();
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("chinese"));
+    click("cmdExport");
+    EXPECT_EQ(fx.dialogs.shown.last().kind, "save");
+    EXPECT_TRUE(QFile::exists(fx.ui.dir.file("chinese.xlsx")));
+    EXPECT_FALSE(QFile::exists(fx.ui.dir.file("chinese.csv")));
 }
 
 TEST_F(DrillsTest, OpensFromTheMainWindowMenuAndOffersTheOptions)
