@@ -1,5 +1,7 @@
 #include "AudioBench.h"
 #include "FindBench.h"
+#include "CompareBench.h"
+#include "DrillsBench.h"
 #include "ImportBench.h"
 #include "Mp3Bench.h"
 #include "RecountBench.h"
@@ -10,13 +12,32 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#ifdef GLOSSARION_DRILLS_BENCH
+#include <QGuiApplication>
+#endif
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
+#include <string_view>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+#ifdef GLOSSARION_DRILLS_BENCH
+    // Printing needs a GUI application; without a display it draws offscreen.
+    const bool printing = std::any_of(
+        argv + 1, argv + argc, [](const char *arg) { return std::string_view(arg) == "drills"; });
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application = printing
+        ? std::make_unique<QGuiApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
+#else
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
+#endif
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("glossarion-bench"));
 
     QCommandLineParser parser;
@@ -41,7 +62,11 @@ int main(int argc, char *argv[])
         "find: builds the 17 category tables that Find searches and a rem.dbf of 5000 words each\n"
         "and times View All and a two-letter Find against reading and decrypting the 18 files.\n\n"
         "mp3: builds a practice MP3 of a 500-word category (--records N words) and times it\n"
-        "against libsndfile and lame doing the same work."));
+        "against libsndfile and lame doing the same work.\n\n"
+        "compare: builds 17 category tables of 5000 words (--records N) and times the compare\n"
+        "window's count of recorded words against reading and decrypting the same files.\n\n"
+        "drills: prints a drill of 2000 pairs (--records N) to PDF and times it against a bare\n"
+        "QPainter writing the same lines."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -162,6 +187,35 @@ int main(int argc, char *argv[])
         }
         return bench::runMp3Bench(mp3, out, err);
     }
+    if (args == QStringList { QStringLiteral("compare") }) {
+        bench::CompareBenchOptions compare;
+        bool recordsOk = true;
+        if (parser.isSet(recordsOption))
+            compare.records = parser.value(recordsOption).toInt(&recordsOk);
+        compare.rounds = roundsValue();
+        compare.folder = parser.value(folderOption);
+        if (!recordsOk || compare.records < 1 || compare.rounds < 1) {
+            err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        return guarded([&] { return bench::runCompareBench(compare, out, err); });
+    }
+#ifdef GLOSSARION_DRILLS_BENCH
+    if (args == QStringList { QStringLiteral("drills") }) {
+        bench::DrillsBenchOptions drills;
+        bool recordsOk = true;
+        if (parser.isSet(recordsOption))
+            drills.pairs = parser.value(recordsOption).toInt(&recordsOk);
+        if (parser.isSet(roundsOption))
+            drills.rounds = roundsValue();
+        drills.folder = parser.value(folderOption);
+        if (!recordsOk || drills.pairs < 1 || drills.rounds < 1) {
+            err << "--records and --rounds take a whole number of at least 1" << Qt::endl;
+            return 2;
+        }
+        return guarded([&] { return bench::runDrillsBench(drills, out, err); });
+    }
+#endif
     const bool recount = args == QStringList { QStringLiteral("recount") };
     if (args != QStringList { QStringLiteral("tables") } && !recount) {
         err << "usage: glossarion-bench tables|recount|restore [--records N] [--folder DIR] "
@@ -171,7 +225,7 @@ int main(int argc, char *argv[])
                "       glossarion-bench audio\n"
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
                "       glossarion-bench mp3 [--records N]\n"
-               "       glossarion-bench find [--records N] [--folder DIR] [--rounds N]"
+               "       glossarion-bench find|compare|drills [--records N] [--folder DIR] [--rounds N]"
             << Qt::endl;
         return 2;
     }

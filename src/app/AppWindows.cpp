@@ -13,6 +13,8 @@
 #include "maintenance/ui/frmBackup.h"
 #include "maintenance/ui/frmDiagnostics.h"
 #include "maintenance/ui/frmOptionsUser.h"
+#include "study/compare/frmCompare.h"
+#include "study/drills/frmDrills.h"
 #include "study/practice/frmCreateMP3.h"
 #include "study/practice/frmPractice.h"
 #include "study/testing/ui/frmTest.h"
@@ -111,6 +113,17 @@ MenuWindows AppWindows::menuWindows(Session &session)
     windows.set(MenuWindow::Practice, [this](FrmMenu &menu) {
         if (m_session)
             frmPractice::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Compare, [this](FrmMenu &menu) {
+        if (m_session)
+            frmCompare::open(*m_session, m_dialogs, &menu);
+    });
+    windows.set(MenuWindow::Drills, [this](FrmMenu &menu) {
+        if (!m_session)
+            return;
+        frmDrills::Services services;
+        services.openOptions = [this, &menu] { openOptions(*m_session, m_dialogs, menu); };
+        frmDrills::open(*m_session, m_dialogs, &menu, std::move(services));
     });
     windows.set(MenuWindow::CreateMp3, [this](FrmMenu &menu) {
         if (m_session)

@@ -11,9 +11,21 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 
+#include <filesystem>
+
 namespace {
 
 const QString RecordTitle = QStringLiteral("Record");
+
+// A second name for the file at `path` (a hard link, or a copy where links are refused).
+bool keepCopy(const QString &path, const QString &keptAs)
+{
+    QFile::remove(keptAs);
+    std::error_code error;
+    std::filesystem::create_hard_link(QFile::encodeName(path).constData(),
+                                      QFile::encodeName(keptAs).constData(), error);
+    return !error || QFile::copy(path, keptAs);
+}
 
 } // namespace
 
@@ -67,11 +79,13 @@ QAudioDevice Recorder::inputDevice(int micDevice)
     return QMediaDevices::defaultAudioInput();
 }
 
-bool Recorder::start(const QString &path)
+bool Recorder::start(const QString &path, const QString &keepReplacedAs)
 {
     abandon();
     m_measure = 0;
     m_path = path;
+    m_keepReplacedAs = keepReplacedAs;
+    m_replaced.clear();
     AudioPlayer &audio = AudioPlayer::shared();
     if (!audio.hasSoundDevice()) {
         m_session.messageOkOnly = true;
@@ -79,7 +93,6 @@ bool Recorder::start(const QString &path)
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
     audio.stopAll();
 
     QString why;
@@ -130,14 +143,22 @@ bool Recorder::stop()
     m_input = nullptr;
     m_source.reset();
     std::unique_ptr<RecordingFile> file = std::move(m_file);
+    // The file being replaced gets a second name first, so that the path always holds one
+    // whole recording, the old one or the new one.
+    const bool keeping = !m_keepReplacedAs.isEmpty() && QFileInfo::exists(m_path)
+        && keepCopy(m_path, m_keepReplacedAs);
     QString why;
     if (!file->commit(&why)) {
+        if (keeping)
+            QFile::remove(m_keepReplacedAs);
         m_measure = 0;
         tell(QStringLiteral("Unable to save the recording ") + QDir::toNativeSeparators(m_path)
              + QLatin1Char('\n') + why);
         return false;
     }
     m_measure = file->measure();
+    if (keeping)
+        m_replaced = m_keepReplacedAs;
     return true;
 }
 

@@ -22,9 +22,11 @@ struct Session;
 //     if (recorder.start(path)) { ... recording ... }
 //     ... Stop: if (recorder.stop() && recorder.measure() == 0) { nothing was heard }
 //
-// The recording is written to a temporary file and only becomes `path` when stop() succeeds;
-// a recording that is given up (the recorder is destroyed while recording) or that cannot be
-// written leaves no file. Every problem is told to the learner through the dialog service.
+// The recording is written to a temporary file and only becomes `path` when stop() succeeds:
+// an older file at `path` stays untouched until then, so a recording that is given up (the
+// recorder is destroyed while recording) or that cannot be written leaves the older file as it
+// was, or no file when there was none. Every problem is told to the learner through the dialog
+// service.
 class Recorder : public QObject
 {
     Q_OBJECT
@@ -44,13 +46,19 @@ public:
     static QAudioDevice inputDevice(int micDevice);
 
     // Starts recording into `path`: without an output device shows interface text 177 in the
-    // message window; otherwise creates the folder, deletes an older file of that name, stops
-    // all playback and starts recording. False when recording did not start.
-    bool start(const QString &path);
+    // message window; otherwise creates the folder, stops all playback and starts recording.
+    // An older file at `path` is replaced only when stop() saves the new recording; with
+    // `keepReplacedAs`, the replaced file is then kept under that name (see replacedFile()).
+    // False when recording did not start.
+    bool start(const QString &path, const QString &keepReplacedAs = QString());
 
-    // Ends the recording and closes the file. False (after telling the learner) when the file
-    // could not be written; nothing is left at the path then.
+    // Ends the recording and puts the file in place. False (after telling the learner) when the
+    // file could not be written; what was at the path before is left as it was then.
     bool stop();
+
+    // After a stop() that saved: where the file the recording replaced was kept (the
+    // keepReplacedAs of start()); empty when nothing was replaced or nothing was to be kept.
+    QString replacedFile() const { return m_replaced; }
 
     bool isRecording() const { return m_source != nullptr; }
     QString path() const { return m_path; }
@@ -72,5 +80,7 @@ private:
     QIODevice *m_input = nullptr; // owned by m_source
     QByteArray m_partial; // bytes of an incomplete sample
     QString m_path;
+    QString m_keepReplacedAs;
+    QString m_replaced;
     double m_measure = 0;
 };

@@ -202,7 +202,7 @@ private:
         bool newRecording = false;
         QString audioPath;
         QString detail;
-        QString previousFile; // the side's earlier file, moved aside while recording
+        QString previousFile; // the side's earlier file, kept aside once a new one is saved
         bool gridEnabled = true;
         bool addEnabled = false;
         bool abortEnabled = false;

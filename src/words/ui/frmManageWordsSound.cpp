@@ -223,17 +223,13 @@ void frmManageWords::record()
         restoreBeforeRecording();
         return;
     }
-    // An earlier recording of this side is kept aside until the new one is safely written.
-    if (QFile::exists(path)) {
-        const QString aside
-            = recordedBefore(m_earlierRecordings, path) ? takePath(path) : asidePath(path);
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            m_before.previousFile = aside;
-    }
+    // The recorder leaves the side's earlier recording in place until the new one is safely
+    // written, and then keeps it aside for Save or Abort.
+    const QString aside
+        = recordedBefore(m_earlierRecordings, path) ? takePath(path) : asidePath(path);
     m_blink->start();
     m_recorder = std::make_unique<Recorder>(m_session, m_dialogs);
-    if (!m_recorder->start(path)) {
+    if (!m_recorder->start(path, aside)) {
         // The recorder has told the learner why.
         m_recorder.reset();
         restoreBeforeRecording();
@@ -277,6 +273,8 @@ void frmManageWords::stopRecording()
         return;
     endRecordingControls();
     const bool saved = m_recorder->stop();
+    if (saved)
+        m_before.previousFile = m_recorder->replacedFile();
     m_recorder.reset();
     if (!saved) {
         // Told by the recorder; the word keeps the audio it had.

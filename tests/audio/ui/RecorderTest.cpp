@@ -43,7 +43,8 @@ TEST_F(RecorderTest, SecondFromTheSineInputIsAnMp3ThatSoundsAt44100)
     ASSERT_TRUE(recorder.start(path)) << dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(AudioPlayer::shared().backend().state(AudioChannel::Quick), PlayState::Closed)
         << "recording stops all playback";
-    EXPECT_FALSE(QFileInfo::exists(path)) << "the older recording is deleted at the start";
+    EXPECT_EQ(TestFiles::read(path), QByteArray("older recording"))
+        << "the older recording stays until the new one is saved";
     QTest::qWait(1000);
     ASSERT_TRUE(recorder.stop());
 
@@ -80,6 +81,43 @@ TEST_F(RecorderTest, RecordingGivenUpLeavesNoFile)
         QTest::qWait(300);
     }
     EXPECT_EQ(filesIn(folder), QStringList());
+}
+
+TEST_F(RecorderTest, RecordingGivenUpLeavesTheOlderFileAsItWas)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    ui.session.micDevice = SoundServer::inputIndex("sine");
+    TestFiles::write(path, "older recording");
+    {
+        Recorder recorder(ui.session, dialogs);
+        ASSERT_TRUE(recorder.start(path, path + QStringLiteral(".previous")));
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(TestFiles::read(path), QByteArray("older recording"));
+    EXPECT_EQ(filesIn(folder), QStringList { "p12.mp3" });
+}
+
+TEST_F(RecorderTest, ReplacedFileIsKeptUnderTheNameAsked)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    ui.session.micDevice = SoundServer::inputIndex("sine");
+    const QString kept = path + QStringLiteral(".previous");
+    Recorder recorder(ui.session, dialogs);
+
+    // Nothing to replace: nothing kept.
+    ASSERT_TRUE(recorder.start(path, kept));
+    QTest::qWait(200);
+    ASSERT_TRUE(recorder.stop());
+    EXPECT_EQ(recorder.replacedFile(), QString());
+    EXPECT_FALSE(QFileInfo::exists(kept));
+
+    TestFiles::write(path, "older recording");
+    ASSERT_TRUE(recorder.start(path, kept));
+    QTest::qWait(200);
+    ASSERT_TRUE(recorder.stop());
+    EXPECT_EQ(recorder.replacedFile(), kept);
+    EXPECT_EQ(TestFiles::read(kept), QByteArray("older recording"));
+    EXPECT_TRUE(TestSounds::decode(path).opened);
 }
 
 TEST_F(RecorderTest, FolderThatCannotBeWrittenIsToldAndLeavesNothing)
