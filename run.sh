@@ -37,7 +37,8 @@ if [ ! -f demo/.stamp ] || [ "$(cat demo/.stamp)" != "$(demo_stamp)" ]; then
 fi
 
 # The programs run from the program folder of the installation.
-for program in build/src/app/glossarion build/src/updater/Refreshor; do
+for program in build/src/app/glossarion build/src/app/glossarion-xls-reader \
+  build/src/updater/Refreshor; do
   if [ -x "$program" ]; then
     cp "$program" "demo/English/.$(basename "$program").new"
     mv -f "demo/English/.$(basename "$program").new" "demo/English/$(basename "$program")"

@@ -5,15 +5,17 @@
 #include "core/util/ZipArchive.h"
 #include "core/util/ZipEntryPath.h"
 #include "words/SheetXml.h"
+#include "words/XlsReply.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-
-#include <freexl.h>
 
 #include <algorithm>
 #include <array>
@@ -284,7 +286,7 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
 namespace {
 
 // Columns A to D of the rows of a sheet, by 1-based row number, in the form rowsToResult reads.
-using SheetRows = QMap<int, std::array<QString, 4>>;
+using SheetRows = XlsReply::Rows;
 
 ReadResult rowsToResult(const SheetRows &rows, const QString &fileName)
 {
@@ -527,64 +529,75 @@ ReadResult readXlsx(const QString &path)
 
 namespace {
 
-struct FreeXlClose
+XlsReader &currentXlsReader()
 {
-    void operator()(const void *handle) const { freexl_close(handle); }
-};
-
-QString cellText(const FreeXL_CellValue &cell)
-{
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return numberText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return {};
-    }
+    static XlsReader reader;
+    return reader;
 }
 
 } // namespace
+
+void setXlsReader(const XlsReader &reader)
+{
+    currentXlsReader() = reader;
+}
+
+XlsReader xlsReader()
+{
+    XlsReader reader = currentXlsReader();
+    if (reader.program.isEmpty())
+        reader.program
+            = QCoreApplication::applicationDirPath() + QStringLiteral("/glossarion-xls-reader");
+    return reader;
+}
 
 ReadResult readXls(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const QString broken
         = name + QStringLiteral(" is not a spreadsheet that can be read. Unable to import");
-    const void *raw = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &raw) != FREEXL_OK) {
-        if (raw)
-            freexl_close(raw);
-        return unreadable(broken);
-    }
-    const std::unique_ptr<const void, FreeXlClose> handle(raw);
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(raw, &rowCount, &columnCount) != FREEXL_OK)
-        return unreadable(broken);
-    SheetRows rows;
-    const unsigned short columns = std::min<unsigned short>(columnCount, 4);
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        std::array<QString, 4> cells;
-        bool any = false;
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
+    const XlsReader reader = xlsReader();
+    // FreeXL is not safe on every damaged workbook: it reads the file in a process of its own,
+    // started without a shell, whose reply is checked before anything of it is used.
+    QProcess child;
+    child.setProgram(reader.program);
+    child.setArguments({ QFileInfo(path).absoluteFilePath() });
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(int(reader.timeout.count())))
+        return unreadable(QStringLiteral("Unable to read %1: the spreadsheet reader %2 could not "
+                                         "be started (%3)")
+                              .arg(name, reader.program, child.errorString()));
+    const QDeadlineTimer deadline(reader.timeout);
+    QByteArray reply;
+    const auto stop = [&child] {
+        child.kill();
+        child.waitForFinished();
+    };
+    for (;;) {
+        if (child.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+            reply += child.readAllStandardOutput();
+            if (reply.size() > XlsReply::MaxBytes) {
+                stop();
                 return unreadable(broken);
-            cells[c] = cellText(cell);
-            any = any || !cells[c].isEmpty();
+            }
+            continue;
         }
-        if (any)
-            rows.insert(int(r) + 1, cells);
+        if (child.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            stop();
+            return unreadable(name + QStringLiteral(" took too long to read. Unable to import"));
+        }
     }
-    return rowsToResult(rows, name);
+    reply += child.readAllStandardOutput();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return unreadable(broken);
+    const std::optional<XlsReply::Parsed> parsed = XlsReply::parse(reply);
+    if (!parsed || !parsed->workbook)
+        return unreadable(broken);
+    return rowsToResult(parsed->rows, name);
 }
 
 // ---- ZIP lists

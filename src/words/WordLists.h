@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 struct Session;
@@ -84,7 +85,19 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName);
 // column B reads as NoTranslation; numbers read as the spreadsheet shows them ("12", "2.5").
 ReadResult readSpreadsheet(const QString &path);
 ReadResult readXlsx(const QString &path);
+// An .xls workbook is read by the program `glossarion-xls-reader` in a child process, so that a
+// damaged workbook can end that process but not the program; a reader that fails, sends a reply
+// that is not well formed or takes longer than the timeout gives a message.
 ReadResult readXls(const QString &path);
+
+struct XlsReader
+{
+    QString program; // empty: glossarion-xls-reader beside the running program
+    std::chrono::milliseconds timeout { 30000 };
+};
+void setXlsReader(const XlsReader &reader);
+// The reader in use, its program named.
+XlsReader xlsReader();
 
 // A ZIP list opened with `password`: the archive's first table entry, read in a private
 // temporary folder; fields 1 to 4 of every record.

@@ -370,6 +370,7 @@ TEST_F(DemoInstallationTest, SoundsPausesSizesAndHelpAreInPlace)
 // words of its data file; a word holding a comma comes back whole from the text file.
 TEST_F(DemoInstallationTest, SampleListsReadBackInEveryForm)
 {
+    WordLists::setXlsReader({ QStringLiteral(GLOSSARION_XLS_READER) });
     for (const QString &language : Installed) {
         for (const QString &list :
              { QStringLiteral("kitchen"), QStringLiteral("travel phrases") }) {

@@ -156,6 +156,8 @@ TEST(CsvFileTest, BinaryAndEmptyFilesAreRefusedByName)
 class SpreadsheetTest : public ::testing::Test
 {
 protected:
+    SpreadsheetTest() { setXlsReader({ QStringLiteral(GLOSSARION_XLS_READER) }); }
+    ~SpreadsheetTest() override { setXlsReader({}); }
     TempDir dir;
 };
 

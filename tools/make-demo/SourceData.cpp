@@ -57,7 +57,55 @@ QList<QStringList> readTable(const QString &path, const QStringList &columns)
     return rows;
 }
 
+// An answer as it may stand in a sentence: letter case folded, without the punctuation around it
+// and without a leading article ("la manzana" -> "manzana", "to be" -> "be", "où ?" -> "où").
+QString answerCore(const QString &answer)
+{
+    static const QString punctuation = QStringLiteral("?!.¿¡,;:");
+    QString core = answer.trimmed().toCaseFolded();
+    const auto strippable = [](QChar c) { return c.isSpace() || punctuation.contains(c); };
+    while (!core.isEmpty() && strippable(core.front()))
+        core.remove(0, 1);
+    while (!core.isEmpty() && strippable(core.back()))
+        core.chop(1);
+    static const char *const articles[]
+        = { "el ",  "la ",   "los ", "las ",  "le ",   "les ", "l'",   "l’",
+            "un ",  "una ",  "une ", "unos ", "unas ", "der ", "die ", "das ",
+            "ein ", "eine ", "the ", "a ",    "an ",   "to " };
+    for (const char *article : articles) {
+        const QString a = QString::fromUtf8(article);
+        if (core.startsWith(a) && core.size() > a.size())
+            return core.mid(a.size()).trimmed();
+    }
+    return core;
+}
+
+// Rows whose example holds an answer stop the build: the example is shown beside the asked word.
+void checkExample(const QString &file, const QStringList &row)
+{
+    const QString given = answerInExample({ row[0], row[1], row[2] }, row[3]);
+    if (!given.isEmpty())
+        throw BuildError(QStringLiteral("%1: the example of \"%2\" holds the answer \"%3\": %4")
+                             .arg(file, row[0], given, row[3]));
+}
+
 } // namespace
+
+QString answerInExample(const QStringList &answers, const QString &example)
+{
+    const QString text = example.toCaseFolded();
+    for (const QString &answer : answers) {
+        const QString core = answerCore(answer);
+        if (core.isEmpty())
+            continue;
+        // At the start of a word, so that "manos" gives "mano" away but "someone" keeps "one".
+        for (qsizetype at = text.indexOf(core); at >= 0; at = text.indexOf(core, at + 1)) {
+            if (at == 0 || !text.at(at - 1).isLetterOrNumber())
+                return answer;
+        }
+    }
+    return {};
+}
 
 SourceData::SourceData(const QString &folder)
     : m_folder(QDir(folder).absolutePath())
@@ -105,6 +153,7 @@ QList<SourceWord> SourceData::words(const QString &language, const QString &tag)
                      QStringLiteral("annotation"), QStringLiteral("picture") })) {
         if (row[0].isEmpty() || row[1].isEmpty())
             throw BuildError(QStringLiteral("%1: a word without its translation").arg(file));
+        checkExample(file, row);
         list.append({ row[0], row[1], row[2], row[3], row[4], row[5] });
     }
     return list;
@@ -115,11 +164,15 @@ QMap<QString, QList<QStringList>> SourceData::sampleLists(const QString &languag
     QMap<QString, QList<QStringList>> lists;
     const QDir folder(path(QStringLiteral("lists/%1").arg(language)));
     for (const QFileInfo &file :
-         folder.entryInfoList({ QStringLiteral("*.tsv") }, QDir::Files, QDir::Name))
-        lists.insert(file.completeBaseName(),
-                     readTable(file.filePath(),
-                               { QStringLiteral("english"), QStringLiteral("translation"),
-                                 QStringLiteral("alternative"), QStringLiteral("example") }));
+         folder.entryInfoList({ QStringLiteral("*.tsv") }, QDir::Files, QDir::Name)) {
+        const QList<QStringList> rows
+            = readTable(file.filePath(),
+                        { QStringLiteral("english"), QStringLiteral("translation"),
+                          QStringLiteral("alternative"), QStringLiteral("example") });
+        for (const QStringList &row : rows)
+            checkExample(file.filePath(), row);
+        lists.insert(file.completeBaseName(), rows);
+    }
     return lists;
 }
 

@@ -24,10 +24,16 @@ struct SourceLanguage
     QString sizeMegabytes; // the package size the language manager shows; empty = none yet
 };
 
+// The first of `answers` (a word, its translation, its alternative) that `example` holds at the
+// start of a word, letter case and a leading article aside ("Me gusta la manzana roja." holds
+// "la manzana"); "" when it holds none.
+QString answerInExample(const QStringList &answers, const QString &example);
+
 // The texts the demo installation is built from, in the data folder of the source tree:
 // vocabulary/<Language>/<tag>.tsv, texts/<Primary>.tsv, tips/<Primary>.txt,
 // keyboard-letters/<Language>.txt, languages.tsv and help/<Primary>.html. Every reader throws
-// BuildError naming the file when a file is missing or malformed.
+// BuildError naming the file when a file is missing or malformed, and naming the word when an
+// example holds the word's answer in either direction (answerInExample).
 class SourceData
 {
 public:

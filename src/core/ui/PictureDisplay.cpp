@@ -82,6 +82,12 @@ void show(QWidget *window, Session &session, const QString &pictureName, const Q
         return;
     }
 
+    // A frame of a fixed size (the test windows reserve the picture's place, so that nothing
+    // moves between words) shows a larger picture scaled down into it.
+    const QSize room = frame->maximumSize();
+    if (room.width() < QWIDGETSIZE_MAX && room.height() < QWIDGETSIZE_MAX
+        && (picture->width() > room.width() || picture->height() > room.height()))
+        picture = picture->scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     image->setPixmap(*picture);
     image->setAlignment(Qt::AlignCenter);
     if (!placedByLayout(image)) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace WindowTexts {
@@ -32,6 +33,14 @@ void apply(QWidget *window, const Session &session, const QList<Entry> &entries)
         if (QObject *control = window->findChild<QObject *>(entry.objectName))
             setCaption(control, text);
     }
+}
+
+QString toolTipAsWritten(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped()
+        + QStringLiteral("</p>");
 }
 
 bool setCaption(QObject *control, const QString &text)

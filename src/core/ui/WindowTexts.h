@@ -30,6 +30,10 @@ void apply(QWidget *window, const Session &session, const QList<Entry> &entries)
 // set to rich text on purpose (links) keep it. Windows call it once their controls exist.
 void showAsWritten(QWidget *window);
 
+// A tool tip that shows `text` as written: tool tips take text that looks like markup for rich
+// text, so such a text is given escaped; any other text is given as it is.
+QString toolTipAsWritten(const QString &text);
+
 // Sets the caption of a control: the title of a top-level window, the text of a button, label,
 // action or any control with a "text" property, the title of a group box or menu. False when the
 // object shows no caption.

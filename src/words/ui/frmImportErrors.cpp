@@ -1,6 +1,7 @@
 #include "words/ui/frmImportErrors.h"
 #include "ui_frmImportErrors.h"
 
+#include "core/ui/WindowTexts.h"
 #include "words/ui/GridWidths.h"
 
 #include <QHeaderView>
@@ -27,7 +28,7 @@ frmImportErrors::frmImportErrors(const QList<WordLists::LineError> &errors,
         const QStringList cells = { e.line, e.error, e.text };
         for (int c = 0; c < 3; ++c) {
             auto *cell = new QTableWidgetItem(cells[c]);
-            cell->setToolTip(e.text);
+            cell->setToolTip(WindowTexts::toolTipAsWritten(e.text));
             grid->setItem(r, c, cell);
         }
     }

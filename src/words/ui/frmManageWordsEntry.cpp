@@ -11,6 +11,7 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/ExtraCharacters.h"
+#include "core/ui/WindowTexts.h"
 #include "core/ui/frmImage.h"
 #include "words/CategoryTable.h"
 
@@ -398,8 +399,9 @@ void frmManageWords::setDetail(int row, const QString &value)
     // The value is the tool tip of the whole row, for texts wider than the grid.
     QTableWidgetItem *item = ui->flx2->item(row, 1);
     item->setText(value);
-    item->setToolTip(value);
-    ui->flx2->item(row, 0)->setToolTip(value);
+    const QString tip = WindowTexts::toolTipAsWritten(value);
+    item->setToolTip(tip);
+    ui->flx2->item(row, 0)->setToolTip(tip);
 }
 
 void frmManageWords::clearDetail()

@@ -4,6 +4,7 @@
 #include "audio/ui/clsVolume.h"
 #include "audio/ui/frmVolume.h"
 
+#include "audio/ui/LevelScale.h"
 #include "audio/ui/SoundServer.h"
 #include "core/session/ScriptedDialogs.h"
 #include "core/ui/UiSession.h"
@@ -192,6 +193,18 @@ TEST_F(MixerWindowTest, KnobsStayInsideTheirTracks)
                       Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(knob(window, 1), &hover);
     EXPECT_EQ(knob(window, 1)->y(), 215);
+}
+
+// Every mark of the scales can be read wherever the knobs stand, and each slider says what it
+// sets.
+TEST_F(MixerWindowTest, ScalesAndCaptionsAreWholeAndUncovered)
+{
+    frmVolume window(ui.session, dialogs, nullptr, { deadServer(ui.dir), QString(), nullptr });
+    window.show();
+    EXPECT_EQ(LevelScale::faults(&window), QStringList());
+    EXPECT_EQ(LevelScale::captions(&window), (QStringList { "Output", "Microphone", "Playback" }));
+    EXPECT_TRUE(window.rect().contains(
+        window.findChild<QWidget *>(QStringLiteral("cmdClose"))->geometry()));
 }
 
 TEST_F(MixerWindowTest, ScalesReadFrom100To0DownTheTrack)

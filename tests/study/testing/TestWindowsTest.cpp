@@ -5,6 +5,7 @@
 #include "audio/ScriptedAudioBackend.h"
 #include "audio/TestSounds.h"
 #include "core/dbf/Table.h"
+#include "core/util/ZipArchive.h"
 #include "study/testing/TestTexts.h"
 #include "study/testing/ui/frmTest.h"
 #include "study/testing/ui/frmTestTypeAnswer.h"
@@ -15,8 +16,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -729,4 +732,98 @@ TEST(TestWindows, TextThatLooksLikeMarkupIsShownAsWritten)
     for (QWidget *window : { f.window(), static_cast<QWidget *>(f.menu.get()) })
         for (const QLabel *label : window->findChildren<QLabel *>())
             EXPECT_NE(label->textFormat(), Qt::AutoText) << label->objectName().toStdString();
+}
+
+// The picture's place is kept whether a word has a picture or not: the choice board and the
+// answer box stay under the mouse from one word to the next.
+TEST(TestWindows, NothingMovesWhenAPictureComes)
+{
+    for (const char *type : { "multiplechoice", "typeanswer" }) {
+        SCOPED_TRACE(type);
+        TestWindows f;
+        Session &s = f.session;
+        s.saveSetting(s.pairSection, QStringLiteral("TestType"), QString::fromLatin1(type));
+        f.writeCategory(Food, 4);
+        f.setField(2, L::Image, QStringLiteral("pic"));
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPG"));
+        ASSERT_TRUE(QDir().mkpath(s.programParent + QStringLiteral("/images")));
+        ZipArchive zip;
+        ASSERT_TRUE(
+            zip.create(s.programParent + QStringLiteral("/images/food.zip"), s.archivePassword));
+        ASSERT_TRUE(zip.addData(QStringLiteral("pic.jpg"), jpeg));
+        ASSERT_TRUE(zip.close());
+
+        ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+        QWidget *window = f.window();
+        const QString steady
+            = f.choice ? QStringLiteral("fraChoice") : QStringLiteral("txtTypeAnswer");
+        const QStringList watched = { steady, QStringLiteral("cmdAnswer"),
+                                      QStringLiteral("fraDetails"), QStringLiteral("cmdClose") };
+        // Where the watched controls are once the window has laid itself out.
+        const auto places = [&] {
+            QTest::qWait(100);
+            QStringList rects;
+            for (const QString &name : watched) {
+                const QWidget *w = f.control<QWidget>(name);
+                const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+                rects << QStringLiteral("%1 %2,%3 %4x%5")
+                             .arg(name)
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+            }
+            return rects.join(QLatin1String("; ")).toStdString();
+        };
+        const auto answer = [&] {
+            if (f.choice)
+                f.click(QStringLiteral("cmdChoice_%1").arg(f.boxOf(f.right())));
+            else
+                f.click(QStringLiteral("cmdAnswer"));
+            f.onward();
+        };
+        // A screen as large as a learner's, so that the window is not squeezed below its size.
+        window->showNormal();
+        window->resize(1366, 768);
+        auto *frame = f.control<QWidget>(QStringLiteral("fraImage"));
+        auto *picture = f.control<QLabel>(QStringLiteral("imgWord"));
+        // Word 1 has no picture and none was shown before; word 2 has one; word 3 has none.
+        f.click(QStringLiteral("cmdStart"));
+        ASSERT_EQ(f.engine()->run().currentWord.sourceWord, QStringLiteral("p2-1"));
+        EXPECT_FALSE(frame->isVisible());
+        const std::string first = places();
+        answer();
+        ASSERT_EQ(f.engine()->run().currentWord.sourceWord, QStringLiteral("p2-2"));
+        ASSERT_TRUE(frame->isVisible());
+        ASSERT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(places(), first);
+        answer();
+        ASSERT_EQ(f.engine()->run().currentWord.sourceWord, QStringLiteral("p2-3"));
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_EQ(places(), first);
+    }
+}
+
+// Under another interface language the type-the-answer window's hot-list button keeps the
+// caption the engine gives it; text 9 is the screen-size message.
+TEST(TestWindows, HotListButtonKeepsItsCaptionUnderAnotherInterfaceLanguage)
+{
+    TestWindows f;
+    Session &s = f.session;
+    s.saveSetting(s.pairSection, QStringLiteral("TestType"), QStringLiteral("typeanswer"));
+    s.primaryLanguage = QStringLiteral("Spanish");
+    const QString screen = QStringLiteral("Glossarion needs a screen at least 800 pixels wide.");
+    s.interfaceTexts[0][9] = screen;
+    f.writeCategory(Food, 2);
+    ASSERT_NO_FATAL_FAILURE(f.startFromMenu());
+    ASSERT_TRUE(f.typed);
+    auto *hotlist = f.control<QPushButton>(QStringLiteral("cmdHotlist"));
+    EXPECT_NE(hotlist->text(), screen);
+    f.click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(hotlist->text(), QStringLiteral("Add to  &Hotlist"));
 }

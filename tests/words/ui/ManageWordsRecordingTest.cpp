@@ -1,6 +1,7 @@
 #include "words/ui/ManageWordsFixture.h"
 
 #include "audio/TestSounds.h"
+#include "audio/ui/LevelScale.h"
 #include "audio/ui/SoundServer.h"
 #include "audio/ui/VolumeKnob.h"
 #include "support/TestFiles.h"
@@ -319,6 +320,19 @@ TEST(LevelSlidersTest, KnobPlacesAndLevels)
     }
     // A scale that rounds to 0 leaves the knob where it is.
     EXPECT_FALSE(LevelSliders::knobTop(10, 0.4, 116, 6));
+}
+
+// Every mark of the three scales can be read wherever the knobs stand, and each slider says
+// what it sets.
+TEST_F(ManageWordsTest, LevelScalesAndCaptionsAreWholeAndUncovered)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    mixerServer = SoundServer::address();
+    open();
+    ASSERT_TRUE(control<QLabel>(QStringLiteral("Label2_0_10"))) << "the scale marks are set up";
+    EXPECT_EQ(LevelScale::faults(window.get()), QStringList());
+    EXPECT_EQ(LevelScale::captions(window.get()),
+              (QStringList { "Output", "Microphone", "Playback" }));
 }
 
 TEST_F(ManageWordsTest, KnobDraggedAboveItsTrackStaysAtTheLastAllowedPlace)

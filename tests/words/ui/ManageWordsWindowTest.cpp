@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -224,6 +225,39 @@ TEST_F(ManageWordsTest, EditingStoresTheTextsAsTypedAndAnEmptyAlternative)
     EXPECT_EQ(word(QStringLiteral("custom1"), QStringLiteral("gato"))->secondary,
               QStringLiteral("cat"));
     EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+}
+
+// The detail rows' tool tips show a learner's texts as written, never as markup.
+TEST_F(ManageWordsTest, DetailToolTipsShowTextsAsWritten)
+{
+    const QString word = QStringLiteral("<b>x</b>");
+    const QString example = QStringLiteral("a < b & <i>c</i>\nline two");
+    addWord(QStringLiteral("custom1"), word, QStringLiteral("plain"));
+    {
+        CategoryTable::Entry entry;
+        entry.primary = word;
+        entry.secondary = QStringLiteral("plain");
+        entry.example = example;
+        CategoryTable(session, QStringLiteral("custom1")).editWord(1, entry);
+    }
+    open(Custom1);
+    clickWord(word);
+    auto *detail = control<QTableWidget>(QStringLiteral("flx2"));
+    // What a tool tip shows: rich text rendered, anything else as it is.
+    const auto shown = [](const QString &tip) {
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText();
+    };
+    for (const auto &[row, text] :
+         { std::pair { 0, word }, std::pair { 1, QStringLiteral("plain") },
+           std::pair { 3, example } }) {
+        EXPECT_EQ(detail->item(row, 1)->text(), text);
+        for (int column : { 0, 1 })
+            EXPECT_EQ(shown(detail->item(row, column)->toolTip()), text) << row << column;
+    }
 }
 
 TEST_F(ManageWordsTest, HotListWordsCanBeDeletedButNotEdited)

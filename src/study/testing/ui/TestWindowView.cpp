@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
+
 TestWindowView::TestWindowView(QWidget *window, Session &session, DialogService &dialogs,
                                QWidget *mainWindow, StudyClock *clock)
     : m_window(window)
@@ -41,6 +43,20 @@ TestWindowView::TestWindowView(QWidget *window, Session &session, DialogService 
             policy.setRetainSizeWhenHidden(true);
             w->setSizePolicy(policy);
         }
+    // Repeat shows a caption or a picture (setGraphicalStyle): it is as high as the higher of
+    // the two from the start, so that its row does not grow when the picture comes.
+    if (auto *repeat = m_window->findChild<QAbstractButton *>(QStringLiteral("cmdRepeat"))) {
+        const int plain = repeat->sizeHint().height();
+        repeat->setIcon(graphicalIcon());
+        const int graphical = repeat->sizeHint().height();
+        repeat->setIcon(QIcon());
+        repeat->setMinimumHeight(std::max(plain, graphical));
+    }
+}
+
+QIcon TestWindowView::graphicalIcon() const
+{
+    return m_window->style()->standardIcon(QStyle::SP_MediaVolumeMuted);
 }
 
 QObject *TestWindowView::find(const QString &element) const
@@ -206,7 +222,7 @@ void TestWindowView::setGraphicalStyle(const QString &element, bool graphical)
     if (graphical) {
         if (!button->property("graphical").toBool())
             button->setProperty("caption", button->text());
-        button->setIcon(m_window->style()->standardIcon(QStyle::SP_MediaVolumeMuted));
+        button->setIcon(graphicalIcon());
     } else {
         button->setIcon(QIcon());
         if (button->property("graphical").toBool())

@@ -2,6 +2,7 @@
 
 #include "study/testing/TestView.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 
@@ -60,6 +61,8 @@ public:
 private:
     QObject *find(const QString &element) const;
     QWidget *widget(const QString &element) const;
+    // The picture of a button in the graphical style.
+    QIcon graphicalIcon() const;
     int pixels(int twips) const;
 
     QWidget *m_window;

@@ -91,12 +91,12 @@ void frmTestTypeAnswer::applyTexts()
     menu("mnuWebsite", 323);
     if (!s.text(7).isEmpty())
         ui->mnuAbout->setText(QStringLiteral("&") + s.text(7) + QStringLiteral(" Glossarion"));
+    // cmdHotlist takes no interface text: the engine gives it its caption for every word.
     WindowTexts::apply(this, s,
                        { { QStringLiteral("CmdNext"), 174 },
                          { QStringLiteral("cmdAnswer"), 252 },
                          { QStringLiteral("cmdEnter"), 105 },
                          { QStringLiteral("cmdStart"), 348 },
-                         { QStringLiteral("cmdHotlist"), 9 },
                          { QStringLiteral("cmdClose"), 62 },
                          { QStringLiteral("lblBankedStatusLabel"), 80 },
                          { QStringLiteral("Label1_0"), 240 },
