@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 expected=(
   lib/glossarion/English/glossarion
+  lib/glossarion/English/glossarion-xls-reader
   bin/glossarion
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
@@ -31,6 +32,8 @@ done
 [ "$(readlink -f "$prefix/bin/glossarion")" = "$(readlink -f "$prefix/lib/glossarion/English/glossarion")" ] \
   || fail "bin/glossarion does not lead to the program"
 [ -x "$prefix/lib/glossarion/English/glossarion" ] || fail "the program is not executable"
+[ -x "$prefix/lib/glossarion/English/glossarion-xls-reader" ] \
+  || fail "the .xls reader is not executable"
 if [ -e "$build/src/updater/Refreshor" ]; then
   [ -x "$prefix/lib/glossarion/English/Refreshor" ] || fail "the update utility is not installed"
 fi
@@ -62,7 +65,7 @@ else
     grep -qx "usr/$f" "$work/contents" || fail "package lacks usr/$f"
   done
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6multimedia6 libsodium23 libzip4 libsndfile1 libpulse0; do
+  for lib in libqt6widgets6 libqt6multimedia6 libsodium23 libzip4 libsndfile1 libpulse0 libfreexl1; do
     [[ "$depends" == *"$lib"* ]] || fail "package does not depend on $lib: $depends"
   done
 fi
