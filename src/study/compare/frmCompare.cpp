@@ -10,11 +10,9 @@
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
-#include "core/ui/WebPages.h"
+#include "core/ui/HelpMenu.h"
 #include "core/ui/WindowTexts.h"
-#include "core/ui/frmAbout.h"
 #include "core/util/CategoryNames.h"
-#include "core/util/WebAddresses.h"
 #include "study/timekeeping/TimeKeeping.h"
 #include "study/ui/StudyClock.h"
 
@@ -146,13 +144,7 @@ frmCompare::frmCompare(Session &session, DialogService &dialogs, QWidget *mainWi
     connect(ui->mnuMikeTest, &QAction::triggered, this, &frmCompare::openMicTest);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->mnuClose, &QAction::triggered, this, &QWidget::close);
-    connect(ui->mnuContents, &QAction::triggered, this, [this] { WebPages::help(m_session); });
-    connect(ui->mnuWebsite, &QAction::triggered, this,
-            [this] { WebPages::openWebPage(WebAddresses::site(m_session)); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] {
-        frmAbout about(m_session, this);
-        about.exec();
-    });
+    HelpMenu::connect(this, m_session, ui->mnuContents, ui->mnuWebsite, ui->mnuAbout);
 }
 
 frmCompare::~frmCompare() = default;

@@ -4,10 +4,8 @@
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
-#include "core/ui/WebPages.h"
+#include "core/ui/HelpMenu.h"
 #include "core/ui/WindowTexts.h"
-#include "core/ui/frmAbout.h"
-#include "core/util/WebAddresses.h"
 #include "study/drills/frmDrillAdd.h"
 #include "study/drills/frmDrillEdit.h"
 #include "words/WordListExport.h"
@@ -100,13 +98,7 @@ frmDrills::frmDrills(Session &session, DialogService &dialogs, QWidget *mainWind
         if (m_services.openOptions)
             m_services.openOptions();
     });
-    connect(ui->mnuContents, &QAction::triggered, this, [this] { WebPages::help(m_session); });
-    connect(ui->mnuWebsite, &QAction::triggered, this,
-            [this] { WebPages::openWebPage(WebAddresses::site(m_session)); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] {
-        frmAbout about(m_session, this);
-        about.exec();
-    });
+    HelpMenu::connect(this, m_session, ui->mnuContents, ui->mnuWebsite, ui->mnuAbout);
     // A click in a word box leaves the grid's selection.
     ui->txtPrimary->installEventFilter(this);
     ui->txtSecondary->installEventFilter(this);

@@ -6,11 +6,9 @@
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
+#include "core/ui/HelpMenu.h"
 #include "core/ui/PictureDisplay.h"
-#include "core/ui/WebPages.h"
 #include "core/ui/WindowTexts.h"
-#include "core/ui/frmAbout.h"
-#include "core/util/WebAddresses.h"
 #include "study/timekeeping/TimeKeeping.h"
 #include "study/ui/StudyClock.h"
 #include "words/CatsTable.h"
@@ -152,13 +150,7 @@ frmPractice::frmPractice(Session &session, DialogService &dialogs, QWidget *main
         frmVolume volume(m_session, m_dialogs, this);
         volume.exec();
     });
-    connect(ui->mnuContents, &QAction::triggered, this, [this] { WebPages::help(m_session); });
-    connect(ui->mnuWebsite, &QAction::triggered, this,
-            [this] { WebPages::openWebPage(WebAddresses::site(m_session)); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] {
-        frmAbout about(m_session, this);
-        about.exec();
-    });
+    HelpMenu::connect(this, m_session, ui->mnuContents, ui->mnuWebsite, ui->mnuAbout);
 }
 
 frmPractice *frmPractice::open(Session &session, DialogService &dialogs, QWidget *mainWindow)

@@ -14,11 +14,9 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/ExtraCharacters.h"
-#include "core/ui/WebPages.h"
+#include "core/ui/HelpMenu.h"
 #include "core/ui/WindowTexts.h"
-#include "core/ui/frmAbout.h"
 #include "core/util/CategoryNames.h"
-#include "core/util/WebAddresses.h"
 #include "study/timekeeping/TimeKeeping.h"
 #include "study/ui/StudyClock.h"
 #include "words/CategoryTable.h"
@@ -151,13 +149,7 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
             [this] { runCategoryWindow(m_services.renameAllCategories); });
     connect(ui->mnuDeleteAllCats, &QAction::triggered, this, &frmManageWords::deleteAllCategories);
     connect(ui->mnuTestMike, &QAction::triggered, this, &frmManageWords::testMicrophone);
-    connect(ui->mnuContents, &QAction::triggered, this, [this] { WebPages::help(m_session); });
-    connect(ui->mnuWebsite, &QAction::triggered, this,
-            [this] { WebPages::openWebPage(WebAddresses::site(m_session)); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] {
-        frmAbout window(m_session, this);
-        window.exec();
-    });
+    HelpMenu::connect(this, m_session, ui->mnuContents, ui->mnuWebsite, ui->mnuAbout);
     connect(ui->mnuViewImage, &QAction::triggered, this, &frmManageWords::viewImage);
     connect(ui->mnuDeleteWord, &QAction::triggered, this, &frmManageWords::deleteWord);
 }

@@ -5,11 +5,9 @@
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
-#include "core/ui/WebPages.h"
+#include "core/ui/HelpMenu.h"
 #include "core/ui/WindowTexts.h"
-#include "core/ui/frmAbout.h"
 #include "core/util/CategoryNames.h"
-#include "core/util/WebAddresses.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
 #include "words/ui/WordReport.h"
@@ -69,13 +67,7 @@ frmPrint::frmPrint(Session &session, DialogService &dialogs, QWidget *mainWindow
     connect(ui->cmdPrint, &QPushButton::clicked, this, &frmPrint::print);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->mnuClose, &QAction::triggered, this, &QWidget::close);
-    connect(ui->mnuContents, &QAction::triggered, this, [this] { WebPages::help(m_session); });
-    connect(ui->mnuWebsite, &QAction::triggered, this,
-            [this] { WebPages::openWebPage(WebAddresses::site(m_session)); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] {
-        frmAbout window(m_session, this);
-        window.exec();
-    });
+    HelpMenu::connect(this, m_session, ui->mnuContents, ui->mnuWebsite, ui->mnuAbout);
 
     const int stored
         = m_settings.lastCategory < ui->cmbCategories->count() ? m_settings.lastCategory : 0;
