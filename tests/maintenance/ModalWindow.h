@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/UiSession.h"
+#include "support/WindowChild.h"
 
 #include <QTimer>
 
@@ -25,12 +26,4 @@ void inModalWindow(const std::function<void()> &open, const std::function<void(W
     });
     open();
     EXPECT_TRUE(ran);
-}
-
-// A control of a window by its name; fails the test when there is none.
-template<typename T> T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
 }

@@ -2,6 +2,7 @@
 #include "study/ui/TimeKeeperPanel.h"
 #include "study/ui/frmPeriod.h"
 #include "study/ui/frmTKSet.h"
+#include "support/WindowChild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,13 +40,6 @@ template<typename T> void whenShown(std::function<void(T &)> act)
         if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             modal->done(QDialog::Accepted);
     });
-}
-
-template<typename T> T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
 }
 
 // The time-keeping panel of a main window.

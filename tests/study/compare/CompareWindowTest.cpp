@@ -8,6 +8,7 @@
 #include "core/dbf/Table.h"
 #include "study/compare/CompareWords.h"
 #include "support/TestFiles.h"
+#include "support/WindowChild.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
 #include "words/WordMedia.h"
@@ -63,12 +64,7 @@ struct CompareTest : ::testing::Test
         return *window;
     }
 
-    template<typename T> T *get(const QString &name) const
-    {
-        T *control = window->findChild<T *>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
+    template<typename T> T *get(const QString &name) const { return child<T>(*window, name); }
     QString label(const QString &name) const { return get<QLabel>(name)->text(); }
     QTimer *timer(const QString &name) const { return get<QTimer>(name); }
     void fire(const QString &name) const { QMetaObject::invokeMethod(timer(name), "timeout"); }

@@ -7,6 +7,7 @@
 #include "study/drills/frmDrillEdit.h"
 #include "support/PdfFiles.h"
 #include "support/TestFiles.h"
+#include "support/WindowChild.h"
 #include "words/WordLists.h"
 
 #include <QAction>
@@ -40,13 +41,6 @@ template<typename W> void whenShown(std::function<void(W &)> steps)
         if (window->isVisible())
             window->reject();
     });
-}
-
-template<typename T> T *child(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
 }
 
 struct DrillsTest : ::testing::Test

@@ -4,6 +4,7 @@
 #include "audio/ScriptedAudioBackend.h"
 #include "audio/TestSounds.h"
 #include "support/TestFiles.h"
+#include "support/WindowChild.h"
 #include "words/CategoryLayout.h"
 #include "words/WordMedia.h"
 
@@ -64,12 +65,7 @@ struct CreateMp3Test : ::testing::Test
         return *window;
     }
 
-    template<typename T> T *get(const QString &name) const
-    {
-        T *control = window->findChild<T *>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
+    template<typename T> T *get(const QString &name) const { return child<T>(*window, name); }
     void click(const QString &name) const { get<QAbstractButton>(name)->click(); }
     // Chooses an entry as the learner does, so that the window hears of it.
     void pick(const QString &combo, int index) const

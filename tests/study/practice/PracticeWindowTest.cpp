@@ -1,4 +1,5 @@
 #include "study/practice/frmPractice.h"
+#include "support/WindowChild.h"
 
 #include "app/MenuFixture.h"
 #include "audio/ScriptedAudioBackend.h"
@@ -84,12 +85,7 @@ struct PracticeTest : ::testing::Test
         return *window;
     }
 
-    template<typename T> T *get(const QString &name) const
-    {
-        T *control = window->findChild<T *>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
+    template<typename T> T *get(const QString &name) const { return child<T>(*window, name); }
     QString label(const QString &name) const { return get<QLabel>(name)->text(); }
     QTimer *timer(const QString &name) const { return get<QTimer>(name); }
     void fire(const QString &name) const { QMetaObject::invokeMethod(timer(name), "timeout"); }

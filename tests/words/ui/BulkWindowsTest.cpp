@@ -1,3 +1,4 @@
+#include "support/WindowChild.h"
 #include "words/ui/frmConsolidate.h"
 #include "words/ui/frmDeleteAll.h"
 #include "words/ui/frmManageWords.h"
@@ -37,12 +38,6 @@ protected:
             fx.writeCategory(i, 3, 2);
     }
 
-    template<typename T> static T *child(QWidget *window, const QString &name)
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     static void click(QWidget *window, const QString &button)
     {
         QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "core/util/CategoryNames.h"
 #include "support/PdfFiles.h"
 #include "support/TestFiles.h"
+#include "support/WindowChild.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
 #include "words/CompanionTables.h"
@@ -61,12 +62,7 @@ protected:
         window->show();
         return *window;
     }
-    template<typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template<typename T> T *control(const QString &name) const { return child<T>(*window, name); }
     void click(const QString &button) { control<QPushButton>(button)->click(); }
     void find(const QString &text, bool wholeWord = false)
     {

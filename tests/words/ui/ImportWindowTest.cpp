@@ -2,6 +2,7 @@
 
 #include "app/MenuFixture.h"
 #include "support/TestFiles.h"
+#include "support/WindowChild.h"
 #include "words/CategoryOperations.h"
 #include "words/CatsTable.h"
 #include "words/CompanionTables.h"
@@ -46,12 +47,7 @@ protected:
         window->show();
     }
 
-    template<typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template<typename T> T *control(const QString &name) const { return child<T>(*window, name); }
     void click(const QString &button) const
     {
         QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);

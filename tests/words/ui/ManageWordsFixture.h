@@ -2,6 +2,7 @@
 
 #include "app/MenuFixture.h"
 #include "audio/ScriptedAudioBackend.h"
+#include "support/WindowChild.h"
 #include "words/CategoryTable.h"
 #include "words/ui/frmManageWords.h"
 
@@ -25,12 +26,7 @@ protected:
     frmManageWords &open(int index = 0);
     void choose(int index);
 
-    template<typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template<typename T> T *control(const QString &name) const { return child<T>(*window, name); }
     QLineEdit *box(int index) const;
     // Types into a box as the learner does; `replace` first empties it with Backspace.
     void type(int boxIndex, const QString &text, bool replace = false);

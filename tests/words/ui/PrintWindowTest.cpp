@@ -3,6 +3,7 @@
 #include "app/MenuFixture.h"
 #include "core/util/CategoryNames.h"
 #include "support/PdfFiles.h"
+#include "support/WindowChild.h"
 #include "words/CategoryLayout.h"
 #include "words/PrintSettings.h"
 
@@ -40,12 +41,7 @@ protected:
         window->show();
         return *window;
     }
-    template<typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
+    template<typename T> T *control(const QString &name) const { return child<T>(*window, name); }
     QStringList primaries() const
     {
         QStringList out;
