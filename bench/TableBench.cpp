@@ -223,6 +223,7 @@ QString checkShuffled(const QString &path, const std::optional<DatabaseKey> &key
 // The end of a test: up to 20 words of a category table written back through one table object.
 constexpr int WritebackTableRecords = 5000;
 constexpr int WritebackWords = 20;
+constexpr int WritebackRounds = 50; // the least number of rounds of the write-back
 constexpr int CreditsField = 10;
 
 // The first `WritebackWords` words not yet banked, as a test takes them.
@@ -364,18 +365,24 @@ int runTableBench(const TableBenchOptions &options, QTextStream &out, QTextStrea
             << Qt::endl;
         const Expected before = fillTable(path, WritebackTableRecords, key);
         const std::vector<int> records = writebackRecords(path, key);
+        // A write-back takes about a millisecond, most of it waiting for the disk, whose flushes
+        // vary from one to the next: the fastest of many rounds is what the code itself costs.
+        const int writebackRounds = std::max(rounds, WritebackRounds);
         bool bank = true;
-        const double writebackMs = bestMs(rounds, [&] {
+        const double writebackMs = bestMs(writebackRounds, [&] {
             writeBack(path, key, records, bank);
             bank = !bank;
         });
         if (!bank) // an odd number of rounds leaves the words banked; put them back
             writeBack(path, key, records, false);
-        const double referenceMs = bestMs(rounds, [&] { writeRecordsAndSync(path, records); });
-        const double syncMs = bestMs(rounds, [&] { writeRecordsAndSync(path, { records[0] }); });
+        const double referenceMs
+            = bestMs(writebackRounds, [&] { writeRecordsAndSync(path, records); });
+        const double syncMs
+            = bestMs(writebackRounds, [&] { writeRecordsAndSync(path, { records[0] }); });
         // The same write-back once more with the values the words already have: the table's
         // reading and deciphering without any writing or flushing.
-        const double unchangedMs = bestMs(rounds, [&] { writeBack(path, key, records, false); });
+        const double unchangedMs
+            = bestMs(writebackRounds, [&] { writeBack(path, key, records, false); });
         out << "writeback_ms: " << twoDecimals(writebackMs) << Qt::endl;
         out << "writeback_reference_ms: " << twoDecimals(referenceMs) << Qt::endl;
         out << "writeback_journal_ratio: " << twoDecimals(writebackMs / referenceMs) << Qt::endl;

@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace dbf {
 
 namespace {
 
-// Sequential scans read this much of the record area at a time.
+// The most a sequential scan reads ahead at a time (see Table::FirstReadAheadBytes).
 constexpr std::int64_t ReadAheadBytes = 1 << 20;
 // Column reads keep only one field of each record, so they read through a small buffer that
 // stays in memory already touched rather than mapping fresh pages for every piece.
@@ -20,6 +21,27 @@ constexpr std::int64_t ColumnChunkBytes = 64 << 10;
 constexpr std::size_t StagedLimitBytes = 4 << 20;
 // Records gathered by a bulk append before they are written.
 constexpr std::size_t HeldLimitBytes = 1 << 20;
+
+// The bytes from the first to the last where `now` and `was` differ, as [first, end); first == end
+// when they are equal. Whole pieces are compared with memcmp, which is much faster than a byte
+// loop.
+std::pair<qsizetype, qsizetype> changedRange(const char *now, const char *was, qsizetype size)
+{
+    constexpr qsizetype Piece = 64;
+    qsizetype first = 0;
+    while (first + Piece <= size && std::memcmp(now + first, was + first, Piece) == 0)
+        first += Piece;
+    while (first < size && now[first] == was[first])
+        ++first;
+    if (first == size)
+        return { size, size };
+    qsizetype end = size;
+    while (end - Piece > first && std::memcmp(now + end - Piece, was + end - Piece, Piece) == 0)
+        end -= Piece;
+    while (now[end - 1] == was[end - 1])
+        --end;
+    return { first, end };
+}
 
 RecordCipher::Nonce nonceOf(const DbfHeader &h)
 {
@@ -190,9 +212,12 @@ void Table::load(std::uint32_t n)
     if (n < m_blockFirst || n >= m_blockFirst + m_blockCount) {
         std::uint32_t count = 1;
         if (n == m_lastLoaded + 1) {
-            const auto ahead
-                = std::uint32_t(std::max<std::int64_t>(1, ReadAheadBytes / m_header.recordLength));
+            const auto ahead = std::uint32_t(
+                std::max<std::int64_t>(1, m_readAheadBytes / m_header.recordLength));
             count = std::min(ahead, m_header.recordCount - n + 1);
+            m_readAheadBytes = std::min(m_readAheadBytes * 2, ReadAheadBytes);
+        } else {
+            m_readAheadBytes = FirstReadAheadBytes;
         }
         readBlock(n, count);
     }
@@ -204,6 +229,10 @@ void Table::readBlock(std::uint32_t first, std::uint32_t count)
 {
     const std::int64_t length = std::int64_t(count) * m_header.recordLength;
     m_blockCount = 0; // nothing cached should the read fail
+    // A walk's growing pieces share one buffer of the largest size, so that the buffer is not
+    // moved and its memory not touched afresh as the pieces grow.
+    if (count > 1 && m_block.capacity() < std::size_t(ReadAheadBytes))
+        m_block.reserve(std::size_t(std::max(ReadAheadBytes, length)));
     m_block.resize(std::size_t(length));
     const std::int64_t offset = m_header.recordOffset(first);
     m_file.readAt(offset, m_block.data(), length);
@@ -318,10 +347,14 @@ void Table::writeRecord(std::uint32_t n, const char *plain)
     m_file.writeAt(m_header.recordOffset(n), sealed.data(), std::int64_t(sealed.size()));
 }
 
-void Table::stageRecord(std::uint32_t n, const char *plain)
+// `asStored` is the record as the file holds it, or null when that is not at hand; a record
+// staged again keeps what was known of the file's bytes the first time.
+void Table::stageRecord(std::uint32_t n, const char *plain, const char *asStored)
 {
     auto [it, added] = m_staged.try_emplace(n);
-    it->second.assign(plain, plain + m_header.recordLength);
+    it->second.plain.assign(plain, plain + m_header.recordLength);
+    if (added && asStored)
+        it->second.stored.assign(asStored, asStored + m_header.recordLength);
     if (added && m_staged.size() * m_header.recordLength >= StagedLimitBytes)
         commit();
 }
@@ -330,7 +363,7 @@ void Table::overlayStaged(std::uint32_t first, std::uint32_t count, char *record
 {
     for (auto it = m_staged.lower_bound(first); it != m_staged.end() && it->first - first < count;
          ++it)
-        std::copy(it->second.begin(), it->second.end(),
+        std::copy(it->second.plain.begin(), it->second.plain.end(),
                   records + std::size_t(it->first - first) * m_header.recordLength);
 }
 
@@ -345,20 +378,32 @@ void Table::commit()
     // fields of a record writes and keeps little more than those. Records that did not change at
     // all cost nothing.
     std::vector<RollbackJournal::Change> changes;
-    QByteArray old(m_header.recordLength, Qt::Uninitialized);
-    for (const auto &[n, plain] : m_staged) {
-        QByteArray sealed(plain.data(), qsizetype(plain.size()));
-        sealRecord(n, sealed.data());
+    QByteArray old;
+    for (const auto &[n, staged] : m_staged) {
         const std::int64_t offset = m_header.recordOffset(n);
-        m_file.readAt(offset, old.data(), old.size());
-        qsizetype first = 0;
-        qsizetype end = sealed.size();
-        while (first < end && sealed[first] == old[first])
-            ++first;
-        while (end > first && sealed[end - 1] == old[end - 1])
-            --end;
-        if (first < end)
-            changes.push_back({ offset + first, sealed.mid(first, end - first) });
+        const auto length = qsizetype(m_header.recordLength);
+        if (!staged.stored.empty()) {
+            // Compared before sealing: only the changed bytes are sealed, the file is not read.
+            const auto [first, end]
+                = changedRange(staged.plain.data(), staged.stored.data(), length);
+            if (first == end)
+                continue;
+            QByteArray sealed(staged.plain.data() + first, end - first);
+            if (m_cipher)
+                m_cipher->apply(std::uint64_t(offset + first - m_header.headerLength),
+                                reinterpret_cast<std::uint8_t *>(sealed.data()),
+                                std::size_t(sealed.size()));
+            changes.push_back({ offset + first, sealed });
+            continue;
+        }
+        QByteArray sealed(staged.plain.data(), length);
+        sealRecord(n, sealed.data());
+        old.resize(length);
+        m_file.readAt(offset, old.data(), length);
+        const auto [first, end] = changedRange(sealed.constData(), old.constData(), length);
+        if (first == end)
+            continue;
+        changes.push_back({ offset + first, sealed.mid(first, end - first) });
     }
     RollbackJournal::write(m_file, changes);
     m_staged.clear();
@@ -375,11 +420,15 @@ void Table::flush()
     if (!m_dirty || m_current == 0)
         return;
     const auto n = std::uint32_t(m_current);
-    if (n >= m_blockFirst && n < m_blockFirst + m_blockCount)
-        std::copy(m_edit.begin(), m_edit.end(),
-                  m_block.begin() + std::ptrdiff_t(n - m_blockFirst) * m_header.recordLength);
     m_dirty = false;
-    stageRecord(n, m_edit.data());
+    if (n >= m_blockFirst && n < m_blockFirst + m_blockCount) {
+        // The block holds the record as read: as the file holds it unless it was staged before.
+        char *held = m_block.data() + std::size_t(n - m_blockFirst) * m_header.recordLength;
+        stageRecord(n, m_edit.data(), held);
+        std::copy(m_edit.begin(), m_edit.end(), held);
+    } else {
+        stageRecord(n, m_edit.data(), nullptr);
+    }
 }
 
 void Table::appendStart()
@@ -568,6 +617,7 @@ void Table::reopen()
     m_blockFirst = 0;
     m_blockCount = 0;
     m_lastLoaded = 0;
+    m_readAheadBytes = FirstReadAheadBytes;
 }
 
 } // namespace dbf

@@ -120,7 +120,7 @@ private:
     void readBlock(std::uint32_t first, std::uint32_t count);
     void writeRecord(std::uint32_t recordNumber, const char *plain);
     void sealRecord(std::uint32_t recordNumber, char *bytes) const;
-    void stageRecord(std::uint32_t recordNumber, const char *plain);
+    void stageRecord(std::uint32_t recordNumber, const char *plain, const char *asStored);
     // Copies the staged records among `count` records from `first` over their bytes at `records`.
     void overlayStaged(std::uint32_t first, std::uint32_t count, char *records) const;
     void writeDateAndCount();
@@ -148,14 +148,26 @@ private:
     std::vector<char> m_edit; // the current record while it is being changed or appended
     std::vector<char> m_blank; // served when there is no current record
 
-    // Records changed in place and not yet committed, by number, not encrypted.
-    std::map<std::uint32_t, std::vector<char>> m_staged;
+    // A record changed in place and not yet committed, not encrypted: as it is now and, when it
+    // was known, as the file holds it (then only the bytes between differ are sealed and written).
+    struct StagedRecord
+    {
+        std::vector<char> plain;
+        std::vector<char> stored;
+    };
+    // The staged records by number.
+    std::map<std::uint32_t, StagedRecord> m_staged;
 
     // Records read ahead for sequential scans, decrypted.
     std::vector<char> m_block;
     std::uint32_t m_blockFirst = 0;
     std::uint32_t m_blockCount = 0;
     std::uint32_t m_lastLoaded = 0;
+    // Sequential scans read ahead: the first step of a walk reads this much of the record area,
+    // each further step twice as much as the one before, up to a megabyte. A short walk (the
+    // records of one test) reads little more than it needs, a long one soon reads large pieces.
+    static constexpr std::int64_t FirstReadAheadBytes = 16 << 10;
+    std::int64_t m_readAheadBytes = FirstReadAheadBytes;
 };
 
 } // namespace dbf

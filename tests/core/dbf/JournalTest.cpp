@@ -141,6 +141,28 @@ TEST_P(JournalTest, ACommitWritesEveryChangeOfTheObjectAtOnceAndNothingBefore)
     EXPECT_EQ(words(), wordsAfter());
 }
 
+TEST_P(JournalTest, ARecordChangedAgainBeforeTheCommitKeepsEveryChange)
+{
+    {
+        Table t(m_path, OpenMode::ReadWrite, key());
+        ASSERT_TRUE(t.go(14));
+        t.field(3).assign(QStringLiteral("Yes"));
+        ASSERT_TRUE(t.go(200)); // far away: record 14 leaves the read-ahead
+        ASSERT_TRUE(t.go(14));
+        t.field(4).assignNumber(3);
+        ASSERT_TRUE(t.go(16));
+        t.field(3).assign(QStringLiteral("Yes"));
+        ASSERT_TRUE(t.go(17));
+        t.field(3).assign(QStringLiteral("No")); // what it holds: nothing to write
+        t.first();
+    }
+    std::vector<Word> expected = m_wordsBefore;
+    expected[13].banked = QStringLiteral("Yes");
+    expected[13].credits = 3;
+    expected[15].banked = QStringLiteral("Yes");
+    EXPECT_EQ(words(), expected);
+}
+
 TEST_P(JournalTest, CutOffWhileTheTableIsHalfWrittenRollsBackOnOpen)
 {
     // Each changed record is one place: the third is record 15, cut in its middle.
