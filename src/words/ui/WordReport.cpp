@@ -7,8 +7,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,7 +24,45 @@ constexpr qreal MarginMm = 15.0;
 constexpr int TitlePoints = 14;
 constexpr int HeadingPoints = 11;
 constexpr int FooterPoints = 8;
-constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// One face in several sizes: the title and headings stand out by their size and the rule below
+// them, and the document embeds a single font.
+QFont reportFont(int points)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSize(points);
+    return f;
+}
+
+// One cell's text wrapped at word boundaries into its column's width. The text is shaped once:
+// the same layout gives the row's height for the page break and then draws the cell.
+class CellText
+{
+public:
+    CellText(const QString &text, const QFont &font, const QPaintDevice *device, qreal width)
+        : m_layout(std::make_unique<QTextLayout>(
+            QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, device))
+    {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        m_layout->setTextOption(option);
+        m_layout->beginLayout();
+        for (QTextLine line = m_layout->createLine(); line.isValid();
+             line = m_layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, m_height));
+            m_height += line.height();
+        }
+        m_layout->endLayout();
+    }
+
+    qreal height() const { return m_height; }
+    void draw(QPainter &painter, QPointF at) const { m_layout->draw(&painter, at); }
+
+private:
+    std::unique_ptr<QTextLayout> m_layout; // held apart: a layout cannot be moved
+    qreal m_height = 0;
+};
 
 // Draws the pages of one report on a painter that has begun on the printer.
 class PageWriter
@@ -32,12 +73,17 @@ public:
         , m_printer(printer)
         , m_content(content)
         , m_page(printer.pageLayout().paintRectPixels(printer.resolution()))
+        , m_rowFont(reportFont(content.fontSize))
+        , m_footerFont(reportFont(FooterPoints))
     {
         m_page.moveTo(0, 0);
         const int columns = std::max<qsizetype>(1, content.headings.size());
         m_gap = m_printer.resolution() / 8.0; // an eighth of an inch between columns
         m_columnWidth = (m_page.width() - m_gap * (columns - 1)) / columns;
         m_columns = columns;
+        m_rowLine = lineHeight(m_rowFont);
+        m_footerHeight = lineHeight(m_footerFont);
+        m_bottom = m_page.height() - m_footerHeight * 2;
     }
 
     void write()
@@ -46,76 +92,71 @@ public:
         for (const QStringList &row : m_content.rows) {
             if (!filled(row))
                 continue;
-            m_painter.setFont(font(m_content.fontSize, false));
-            const qreal height = rowHeight(row);
+            const std::vector<CellText> cells = layOut(row, m_rowFont);
+            const qreal height = rowHeight(cells, m_rowLine);
             if (m_y + height > m_bottom && m_y > m_top) {
                 endPage();
                 m_printer.newPage();
                 startPage();
-                m_painter.setFont(font(m_content.fontSize, false));
             }
-            drawCells(row, height);
+            draw(cells);
             m_y += height;
         }
         endPage();
     }
 
 private:
-    QFont font(int points, bool bold) const
+    qreal lineHeight(const QFont &font) const
     {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSize(points);
-        f.setBold(bold);
-        return f;
+        return QFontMetricsF(font, m_painter.device()).height();
     }
 
-    QRectF cellRect(int column, qreal height) const
+    std::vector<CellText> layOut(const QStringList &row, const QFont &font) const
     {
-        return QRectF(column * (m_columnWidth + m_gap), m_y, m_columnWidth, height);
+        std::vector<CellText> cells;
+        const int count = std::min<int>(m_columns, int(row.size()));
+        cells.reserve(std::size_t(count));
+        for (int c = 0; c < count; ++c)
+            cells.emplace_back(row[c], font, m_painter.device(), m_columnWidth);
+        return cells;
     }
 
-    qreal rowHeight(const QStringList &cells) const
+    // A row is as high as its highest cell, and at least one line of its font: rows follow each
+    // other as the lines of a text do (the font's height holds the space between lines).
+    qreal rowHeight(const std::vector<CellText> &cells, qreal least) const
     {
-        const QFontMetricsF metrics(m_painter.font(), m_painter.device());
-        qreal height = metrics.height();
-        for (int c = 0; c < m_columns && c < cells.size(); ++c) {
-            const QRectF needed = metrics.boundingRect(cellRect(c, 1e6), TextFlags, cells[c]);
-            height = std::max(height, needed.height());
-        }
-        return height + metrics.height() * 0.3;
+        qreal height = least;
+        for (const CellText &cell : cells)
+            height = std::max(height, cell.height());
+        return height;
     }
 
-    void drawCells(const QStringList &cells, qreal height)
+    void draw(const std::vector<CellText> &cells)
     {
-        for (int c = 0; c < m_columns && c < cells.size(); ++c)
-            m_painter.drawText(cellRect(c, height), TextFlags, cells[c]);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            cells[c].draw(m_painter, QPointF(qreal(c) * (m_columnWidth + m_gap), m_y));
     }
 
     void startPage()
     {
         ++m_pageNumber;
-        m_y = 0;
-        m_painter.setFont(font(TitlePoints, true));
-        const qreal titleHeight = rowHeight({ m_content.title });
-        m_painter.drawText(QRectF(0, 0, m_page.width(), titleHeight), TextFlags, m_content.title);
-        m_y = titleHeight + QFontMetricsF(m_painter.font(), m_painter.device()).height() * 0.5;
+        const QFont titleFont = reportFont(TitlePoints);
+        const CellText title(m_content.title, titleFont, m_painter.device(), m_page.width());
+        title.draw(m_painter, QPointF(0, 0));
+        m_y = std::max(title.height(), lineHeight(titleFont)) + lineHeight(titleFont) * 0.5;
 
-        m_painter.setFont(font(HeadingPoints, true));
-        const qreal headingHeight = rowHeight(m_content.headings);
-        drawCells(m_content.headings, headingHeight);
-        m_y += headingHeight;
+        const QFont headingFont = reportFont(HeadingPoints);
+        const std::vector<CellText> headings = layOut(m_content.headings, headingFont);
+        draw(headings);
+        m_y += rowHeight(headings, lineHeight(headingFont));
         m_painter.drawLine(QPointF(0, m_y), QPointF(m_page.width(), m_y));
-        m_y += QFontMetricsF(m_painter.font(), m_painter.device()).height() * 0.3;
+        m_y += lineHeight(headingFont) * 0.3;
         m_top = m_y;
-
-        m_painter.setFont(font(FooterPoints, false));
-        m_footerHeight = QFontMetricsF(m_painter.font(), m_painter.device()).height();
-        m_bottom = m_page.height() - m_footerHeight * 2;
     }
 
     void endPage()
     {
-        m_painter.setFont(font(FooterPoints, false));
+        m_painter.setFont(m_footerFont);
         m_painter.drawText(
             QRectF(0, m_page.height() - m_footerHeight, m_page.width(), m_footerHeight),
             Qt::AlignRight | Qt::AlignBottom, QString::number(m_pageNumber));
@@ -125,9 +166,12 @@ private:
     QPrinter &m_printer;
     const WordReport::Content &m_content;
     QRectF m_page;
+    QFont m_rowFont;
+    QFont m_footerFont;
     int m_columns = 1;
     qreal m_gap = 0;
     qreal m_columnWidth = 0;
+    qreal m_rowLine = 0; // the height of one line of the rows' font
     qreal m_y = 0;
     qreal m_top = 0;
     qreal m_bottom = 0;
