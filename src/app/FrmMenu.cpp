@@ -156,7 +156,8 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
     WindowTexts::showAsWritten(this);
     m_timeKeeper = new TimeKeeperPanel(this, m_session, m_dialogs, m_services.today);
 
-    // The category buttons lie over the grid's first column, one per category row.
+    // The category buttons lie over the grid's first column, one per category row. They are the
+    // grid's siblings rather than its cell widgets, so that screen readers list them as buttons.
     for (int index = 0; index < L::Count; ++index)
         m_categoryButtons << findChild<QPushButton *>(QStringLiteral("cmdCategory_%1").arg(index));
     formatGrid();
@@ -165,11 +166,14 @@ FrmMenu::FrmMenu(Session &session, DialogService &dialogs, MenuWindows windows, 
         button->setProperty("tag", L::byIndex(index + 1).tag);
         button->setFocusPolicy(Qt::StrongFocus);
         button->installEventFilter(this);
-        ui->FlxSubjects->setCellWidget(index + 1, 0, button);
+        button->setParent(ui->FlxSubjects->parentWidget());
+        button->show();
         connect(button, &QPushButton::clicked, this, [this, index] { categoryClicked(index); });
         if (index > 0)
             setTabOrder(m_categoryButtons[index - 1], button);
     }
+    ui->FlxSubjects->installEventFilter(this);
+    placeCategoryButtons();
     connect(ui->FlxSubjects, &QTableWidget::cellClicked, this, &FrmMenu::gridClicked);
 
     // Pictures of the picture buttons.
@@ -282,6 +286,11 @@ FrmMenu::~FrmMenu() = default;
 
 bool FrmMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->FlxSubjects) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            placeCategoryButtons();
+        return QMainWindow::eventFilter(watched, event);
+    }
     const int index = int(m_categoryButtons.indexOf(qobject_cast<QPushButton *>(watched)));
     if (index < 0 || event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
@@ -688,6 +697,19 @@ void FrmMenu::formatGrid()
         grid->setRowHeight(row, rowHeight);
     grid->setFixedSize(grid->horizontalHeader()->length() + 2 * grid->frameWidth(),
                        grid->verticalHeader()->length() + 2 * grid->frameWidth());
+    placeCategoryButtons();
+}
+
+void FrmMenu::placeCategoryButtons()
+{
+    QTableWidget *grid = ui->FlxSubjects;
+    QWidget *holder = grid->parentWidget();
+    for (int index = 0; index < m_categoryButtons.size(); ++index) {
+        const QRect cell = grid->visualItemRect(grid->item(index + 1, 0));
+        QPushButton *button = m_categoryButtons[index];
+        button->setGeometry(QRect(grid->viewport()->mapTo(holder, cell.topLeft()), cell.size()));
+        button->raise();
+    }
 }
 
 void FrmMenu::fillTableNames()

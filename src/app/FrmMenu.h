@@ -107,6 +107,7 @@ private:
     void firstLayout();
     void activated();
 
+    void placeCategoryButtons();
     void formatGrid();
     void fillTableNames();
     void loadCaptions();

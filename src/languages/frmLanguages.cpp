@@ -378,6 +378,8 @@ void frmLanguages::fillList()
             flx1->item(row, 1)->setData(PairRole, cmbLanguage->itemText(cmbLanguage->count() - 1));
             flx1->item(row, 2)->setIcon(tick);
             flx1->item(row, 2)->setData(Qt::UserRole, true);
+            // The tick has no text of its own: a screen reader says what it means.
+            flx1->item(row, 2)->setData(Qt::AccessibleTextRole, QStringLiteral("Installed"));
             m_anyInstalled = true;
             m_installButtons << nullptr;
             continue;
@@ -386,6 +388,10 @@ void frmLanguages::fillList()
         auto *button = new QPushButton(QStringLiteral("Install"));
         button->setObjectName(QStringLiteral("cmdInstal"));
         button->setProperty("row", row);
+        button->setAccessibleName(QStringLiteral("Install ") + title);
+        // The view does not show its cell widgets to screen readers: the cell names the button
+        // that the keyboard reaches from the row (Enter on it gives the button the focus).
+        flx1->item(row, 2)->setData(Qt::AccessibleTextRole, QStringLiteral("Install"));
         connect(button, &QPushButton::clicked, this, [this, row] { install(row); });
         flx1->setCellWidget(row, 2, button);
         m_installButtons << button;

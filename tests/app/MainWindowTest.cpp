@@ -5,6 +5,7 @@
 #include "words/CategoryLayout.h"
 #include "words/CatsTable.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -438,6 +439,43 @@ TEST(MainWindowLayoutTest, TitleCaptionsAndSummary)
     EXPECT_TRUE(f.menu->findChild<TimeKeeperPanel *>());
     EXPECT_EQ(f.control<QPushButton>(QStringLiteral("cmdDetails"))->toolTip(),
               QStringLiteral("View Timekeeping Records"));
+}
+
+// The category buttons are the grid's siblings (screen readers list them as buttons) and cover
+// their rows' first cells wherever the window puts the grid.
+TEST(MainWindowLayoutTest, CategoryButtonsCoverTheirCellsAndAreListedForScreenReaders)
+{
+    MenuFixture f;
+    f.show();
+    auto *grid = f.control<QTableWidget>(QStringLiteral("FlxSubjects"));
+    const auto expectCovered = [&] {
+        for (int index = 0; index < 18; ++index) {
+            auto *button = f.control<QPushButton>(QStringLiteral("cmdCategory_%1").arg(index));
+            EXPECT_TRUE(button->isVisible()) << index;
+            const QRect cell = grid->visualItemRect(grid->item(index + 1, 0));
+            const QRect covered(grid->viewport()->mapTo(f.menu.get(), cell.topLeft()), cell.size());
+            const QRect placed(button->mapTo(f.menu.get(), QPoint(0, 0)), button->size());
+            EXPECT_EQ(placed.topLeft(), covered.topLeft()) << index;
+            EXPECT_TRUE(placed.contains(covered)) << index;
+            EXPECT_LE(placed.width(), covered.width() + 2) << index;
+            EXPECT_EQ(placed.height(), covered.height()) << index;
+        }
+    };
+    expectCovered();
+    f.menu->resize(f.menu->width() + 150, f.menu->height() + 90);
+    QCoreApplication::processEvents();
+    expectCovered();
+
+    // Every button is a child of the window's accessible tree, not hidden in the grid's cells.
+    QAccessibleInterface *holder = QAccessible::queryAccessibleInterface(grid->parentWidget());
+    ASSERT_TRUE(holder);
+    QStringList listed;
+    for (int i = 0; i < holder->childCount(); ++i)
+        if (holder->child(i)->role() == QAccessible::Button)
+            listed << holder->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(listed.contains(QStringLiteral("Getting Started")))
+        << listed.join(", ").toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Hot List"))) << listed.join(", ").toStdString();
 }
 
 TEST(MainWindowLayoutTest, FirstStartOfTimekeepingAsksForTheTarget)

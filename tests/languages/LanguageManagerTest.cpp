@@ -17,6 +17,7 @@
 #include "support/TestFiles.h"
 #include "words/CategoryLayout.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,6 +193,14 @@ TEST(LanguageManagerTest, TheListShowsLanguagesTheirStateAndSizes)
         EXPECT_EQ(grid->item(row, 3)->text(), QLatin1String(r.size));
         QPushButton *button = program.installButton(r.title);
         EXPECT_EQ(button && button->isVisible() && button->isEnabled(), r.installable);
+        // What a screen reader says of the state cell, whose tick or button has no text of its own.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_TRUE(table && table->tableInterface());
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(row, 2);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text(QAccessible::Name), r.installed ? "Installed" : "Install");
+        if (button)
+            EXPECT_EQ(button->accessibleName(), QStringLiteral("Install ") + r.title);
     }
     EXPECT_FALSE(program.control<QPushButton>("cmdManualDownload")->isVisible());
     EXPECT_FALSE(program.control<QPushButton>("cmdDownload")->isEnabled());
