@@ -148,8 +148,9 @@ private:
     std::vector<char> m_edit; // the current record while it is being changed or appended
     std::vector<char> m_blank; // served when there is no current record
 
-    // A record changed in place and not yet committed, not encrypted: as it is now and, when it
-    // was known, as the file holds it (then only the bytes between differ are sealed and written).
+    // A record changed in place and not yet committed, not encrypted: as it is now and, when that
+    // was at hand, as the file holds it (then only the bytes from the first to the last that
+    // differ are sealed and written).
     struct StagedRecord
     {
         std::vector<char> plain;
