@@ -1,5 +1,7 @@
 #include "words/SheetXml.h"
 
+#include "core/util/TextUtils.h"
+
 #include <QStringDecoder>
 
 #include <cstring>
@@ -76,7 +78,7 @@ std::optional<char32_t> entity(QByteArrayView name)
 QString decoded(QByteArrayView raw, bool cdata)
 {
     if (find(raw, '\r', 0) < 0 && (cdata || find(raw, '&', 0) < 0))
-        return QString::fromUtf8(raw);
+        return TextUtils::fromUtf8Text(raw);
     QByteArray out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -99,7 +101,7 @@ QString decoded(QByteArrayView raw, bool cdata)
             out += c;
         }
     }
-    return QString::fromUtf8(out);
+    return TextUtils::fromUtf8Text(out);
 }
 
 } // namespace

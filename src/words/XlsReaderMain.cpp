@@ -2,6 +2,7 @@
 // and writes its rows to standard output in the form of XlsReply. It runs as a child process of
 // the program, so that a damaged workbook that throws FreeXL off can end this process but never
 // the program.
+#include "core/util/TextUtils.h"
 #include "words/XlsReply.h"
 
 #include <QByteArray>
@@ -35,7 +36,7 @@ QString cellText(const FreeXL_CellValue &cell)
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+        return cell.value.text_value ? TextUtils::fromUtf8Text(cell.value.text_value) : QString();
     default:
         return {};
     }

@@ -61,9 +61,12 @@ std::optional<QList<qint64>> numbers(QByteArrayView text, QByteArrayView word, i
     return values;
 }
 
+// A cell's UTF-8 bytes as text; a U+FEFF that begins the cell is kept as the character it is.
 std::optional<QString> utf8(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless
+                               | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0)))
         return std::nullopt;

@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase { "<a><!-- <b> --><?pi <c>?></a>", "<a> </a>" },
         TokenCase { "<a title='x > y'/>", "<a> </a>" },
         TokenCase { "\xEF\xBB\xBF<a>\xC3\xA9</a>", "<a> '\u00e9' </a>" },
+        // U+FEFF inside the document is text, also where a piece of text begins with it.
+        TokenCase { "<t>\xEF\xBB\xBF"
+                    "a</t>",
+                    "<t> '\uFEFFa' </t>" },
+        TokenCase { "<t><![CDATA[a]]>\xEF\xBB\xBF\r</t>", "<t> 'a' '\uFEFF\n' </t>" },
         TokenCase { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "!" },
         TokenCase { "<a><b", "<a> !" }, TokenCase { "<a x=\"1>", "!" },
         TokenCase { "<a></", "<a> !" }, TokenCase { "<>", "!" },

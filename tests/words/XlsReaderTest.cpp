@@ -24,14 +24,20 @@ std::array<QString, 4> cells(const char *a, const char *b = "", const char *c = 
 
 TEST(XlsReply, RowsGoThroughAsSent)
 {
+    // A cell may begin with U+FEFF (a zero-width no-break space): it is text, not a byte order
+    // mark.
+    const std::array<QString, 4> feff {
+        QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF"), {}, {}
+    };
     const QByteArray reply = XlsReply::header() + XlsReply::row(1, cells("año", "year", "", "ñ,\n"))
-        + XlsReply::row(7, cells("", "", "", "x")) + XlsReply::end(2);
+        + XlsReply::row(7, cells("", "", "", "x")) + XlsReply::row(9, feff) + XlsReply::end(3);
     const auto parsed = XlsReply::parse(reply);
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(parsed->workbook);
-    ASSERT_EQ(parsed->rows.keys(), (QList<int> { 1, 7 }));
+    ASSERT_EQ(parsed->rows.keys(), (QList<int> { 1, 7, 9 }));
     EXPECT_EQ(parsed->rows[1], cells("año", "year", "", "ñ,\n"));
     EXPECT_EQ(parsed->rows[7], cells("", "", "", "x"));
+    EXPECT_EQ(parsed->rows[9], feff);
 
     const auto broken = XlsReply::parse(XlsReply::broken());
     ASSERT_TRUE(broken);
@@ -136,8 +142,9 @@ TEST_F(XlsReaderTest, AReaderThatFailsGivesAMessageNotAWait)
         const ReadResult result = readWithFake(c.command, c.timeout);
         EXPECT_EQ(result.fault, Fault::Unreadable) << c.command;
         EXPECT_EQ(result.message, c.message) << c.command;
-        if (c.timeout == short_)
+        if (c.timeout == short_) {
             EXPECT_LT(clock.elapsed(), 20000) << "the hanging reader is stopped";
+        }
     }
 
     const ReadResult good = readWithFake(

@@ -1,5 +1,7 @@
 #include "core/util/TextUtils.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace TextUtils {
@@ -16,6 +18,14 @@ QString stripExtension(const QString &fileName)
     const qsizetype separator
         = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     return dot > separator ? fileName.left(dot) : fileName;
+}
+
+QString fromUtf8Text(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace TextUtils
