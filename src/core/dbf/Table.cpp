@@ -236,9 +236,7 @@ void Table::readBlock(std::uint32_t first, std::uint32_t count)
     m_block.resize(std::size_t(length));
     const std::int64_t offset = m_header.recordOffset(first);
     m_file.readAt(offset, m_block.data(), length);
-    if (m_cipher)
-        m_cipher->apply(std::uint64_t(offset - m_header.headerLength),
-                        reinterpret_cast<std::uint8_t *>(m_block.data()), std::size_t(length));
+    applyCipher(offset, m_block.data(), length);
     overlayStaged(first, count, m_block.data());
     m_blockFirst = first;
     m_blockCount = count;
@@ -333,11 +331,16 @@ char *Table::editableRecord()
 
 // ---- writing ----------------------------------------------------------------------------------
 
-void Table::sealRecord(std::uint32_t n, char *bytes) const
+void Table::applyCipher(std::int64_t fileOffset, char *bytes, std::int64_t length) const
 {
     if (m_cipher)
-        m_cipher->apply(std::uint64_t(m_header.recordOffset(n) - m_header.headerLength),
-                        reinterpret_cast<std::uint8_t *>(bytes), m_header.recordLength);
+        m_cipher->apply(std::uint64_t(fileOffset - m_header.headerLength),
+                        reinterpret_cast<std::uint8_t *>(bytes), std::size_t(length));
+}
+
+void Table::sealRecord(std::uint32_t n, char *bytes) const
+{
+    applyCipher(m_header.recordOffset(n), bytes, m_header.recordLength);
 }
 
 void Table::writeRecord(std::uint32_t n, const char *plain)
@@ -389,10 +392,7 @@ void Table::commit()
             if (first == end)
                 continue;
             QByteArray sealed(staged.plain.data() + first, end - first);
-            if (m_cipher)
-                m_cipher->apply(std::uint64_t(offset + first - m_header.headerLength),
-                                reinterpret_cast<std::uint8_t *>(sealed.data()),
-                                std::size_t(sealed.size()));
+            applyCipher(offset + first, sealed.data(), sealed.size());
             changes.push_back({ offset + first, sealed });
             continue;
         }

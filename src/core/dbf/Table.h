@@ -119,6 +119,9 @@ private:
     void load(std::uint32_t recordNumber);
     void readBlock(std::uint32_t first, std::uint32_t count);
     void writeRecord(std::uint32_t recordNumber, const char *plain);
+    // Enciphers or deciphers (the cipher is its own inverse) `length` bytes that stand at
+    // `fileOffset` in the file; nothing for a plain table.
+    void applyCipher(std::int64_t fileOffset, char *bytes, std::int64_t length) const;
     void sealRecord(std::uint32_t recordNumber, char *bytes) const;
     void stageRecord(std::uint32_t recordNumber, const char *plain, const char *asStored);
     // Copies the staged records among `count` records from `first` over their bytes at `records`.

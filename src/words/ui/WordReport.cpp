@@ -143,14 +143,16 @@ private:
         const QFont titleFont = reportFont(TitlePoints);
         const CellText title(m_content.title, titleFont, m_painter.device(), m_page.width());
         title.draw(m_painter, QPointF(0, 0));
-        m_y = std::max(title.height(), lineHeight(titleFont)) + lineHeight(titleFont) * 0.5;
+        const qreal titleLine = lineHeight(titleFont);
+        m_y = std::max(title.height(), titleLine) + titleLine * 0.5;
 
         const QFont headingFont = reportFont(HeadingPoints);
         const std::vector<CellText> headings = layOut(m_content.headings, headingFont);
         draw(headings);
-        m_y += rowHeight(headings, lineHeight(headingFont));
+        const qreal headingLine = lineHeight(headingFont);
+        m_y += rowHeight(headings, headingLine);
         m_painter.drawLine(QPointF(0, m_y), QPointF(m_page.width(), m_y));
-        m_y += lineHeight(headingFont) * 0.3;
+        m_y += headingLine * 0.3;
         m_top = m_y;
     }
 
