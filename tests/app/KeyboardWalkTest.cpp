@@ -88,7 +88,7 @@ public:
         if (!window || !window->isVisible())
             return;
         window->activateWindow();
-        QTest::qWaitForWindowActive(window, 500);
+        (void)QTest::qWaitForWindowActive(window, 500);
         for (const QString &fault : m_check(window))
             faults << fault + QStringLiteral(" (") + state + QLatin1Char(')');
     }

@@ -138,7 +138,7 @@ TEST(ProgramEndTest, AMessageOverAnyWindowBelongsToItAndClosingItLeavesTheProgra
             // A modal window runs here until the step above closes it.
             menu.hide();
             openers.open(window, menu);
-            QTest::qWaitFor([&] { return done; }, 5000);
+            (void)QTest::qWaitFor([&] { return done; }, 5000);
             if (!done)
                 faults << name + QStringLiteral(": the window did not close");
             QTest::qWait(50);
