@@ -133,8 +133,11 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
     if (!log(6, QStringLiteral("Email=OK")))
         return Outcome::Failed;
     if (!nameAllowed(name)) {
-        // A name that is only too long is told so, with the limit.
-        const bool tooLong = name.size() > MaxNameLength && nameAllowed(name.left(MaxNameLength));
+        // A name that is only too long is told so, with the limit: every piece of it that fits
+        // the limit passes the rule of characters.
+        bool tooLong = name.size() > MaxNameLength;
+        for (qsizetype at = 0; tooLong && at < name.size(); at += MaxNameLength)
+            tooLong = nameAllowed(name.mid(at, MaxNameLength));
         m_dialogs.messageBox(
             InstallTitle,
             tooLong ? QStringLiteral("A username can be at most %1 characters long; this one has "

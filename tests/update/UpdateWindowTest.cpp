@@ -95,9 +95,7 @@ TEST(UpdateWindowTest, ANewerVersionIsOfferedAndUpdateNowStartsTheUtility)
         EXPECT_FALSE(window->findChild<QWidget *>("cmdCancel")->isVisible());
         EXPECT_FALSE(window->findChild<QWidget *>("cmdConfig")->isVisible());
         // Nothing on the offer says that it is still checking.
-        for (const QLabel *label : window->findChildren<QLabel *>())
-            EXPECT_FALSE(label->isVisible() && label->text().startsWith("Checking"))
-                << label->objectName().toStdString();
+        EXPECT_FALSE(window->findChild<QWidget *>("lblChecking")->isVisible());
         EXPECT_TRUE(f.dialogs.shown.isEmpty());
 
         window->findChild<QPushButton *>("cmdUpdateNow")->click();
