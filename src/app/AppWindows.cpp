@@ -29,6 +29,7 @@
 #include "words/ui/frmResetBanked.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,7 +45,9 @@ constexpr char StartUpMark[] = "GLOSSARION_STARTUP_MARK";
 
 AppWindows::AppWindows(DialogService &dialogs)
     : m_dialogs(dialogs)
-{ }
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
 
 AppWindows::~AppWindows() = default;
 
@@ -78,6 +81,13 @@ void AppWindows::showLanguageManager(Session &session)
     services.checkForUpdates
         = [this, &session] { frmUpdate::runManual(session, m_dialogs, m_languages.get()); };
     m_languages = std::make_unique<frmLanguages>(session, m_dialogs, services);
+    m_languagesHandedOver = false;
+    // Left without loading a language (Exit, the close box, an update started from it), the
+    // manager ends the program; it stays open while start-up or the main window asks.
+    QObject::connect(m_languages.get(), &frmLanguages::closed, m_languages.get(), [this] {
+        if (!m_languagesHandedOver && !(m_menu && m_menu->isVisible()))
+            endProgram(0);
+    });
     m_languages->start();
 }
 
@@ -91,7 +101,7 @@ void AppWindows::closeLanguageManager(Session &)
 {
     // The main window follows at once, so this close must not end the program.
     if (m_languages) {
-        m_languages->setAttribute(Qt::WA_QuitOnClose, false);
+        m_languagesHandedOver = true;
         m_languages->close();
     }
 }

@@ -16,6 +16,10 @@ class frmLanguages;
 class AppWindows : public StartUpWindows
 {
 public:
+    // The program ends only through endProgram (Exit, the main window's close, the language
+    // manager left without loading a language, a failed start): Qt's own end when the last
+    // window closes is switched off, since a window that hides the main window can be the only
+    // one left when a message box closes.
     explicit AppWindows(DialogService &dialogs);
     ~AppWindows() override;
 
@@ -50,4 +54,5 @@ private:
     std::unique_ptr<frmLanguages> m_languages;
     std::unique_ptr<FrmMenu> m_menu;
     bool m_endRequested = false;
+    bool m_languagesHandedOver = false; // the manager closes for the main window
 };

@@ -133,9 +133,19 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
     if (!log(6, QStringLiteral("Email=OK")))
         return Outcome::Failed;
     if (!nameAllowed(name)) {
-        m_dialogs.messageBox(InstallTitle,
-                             QStringLiteral("Usernames can only include letters or numbers"),
-                             MessageIcon::Information);
+        // A name that is only too long is told so, with the limit: every piece of it that fits
+        // the limit passes the rule of characters.
+        bool tooLong = name.size() > MaxNameLength;
+        for (qsizetype at = 0; tooLong && at < name.size(); at += MaxNameLength)
+            tooLong = nameAllowed(name.mid(at, MaxNameLength));
+        m_dialogs.messageBox(
+            InstallTitle,
+            tooLong ? QStringLiteral("A username can be at most %1 characters long; this one has "
+                                     "%2. Please enter a shorter name.")
+                          .arg(MaxNameLength)
+                          .arg(name.size())
+                    : QStringLiteral("Usernames can only include letters or numbers"),
+            MessageIcon::Information);
         return log(7, QStringLiteral("FileName=ERROR")) ? Outcome::BadName : Outcome::Failed;
     }
 

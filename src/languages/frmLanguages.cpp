@@ -564,20 +564,19 @@ void frmLanguages::unpack(const QString &downloadedPackage)
     }
 
     LanguageRecords::markInstalled(adlaPath(), s.databaseKey, language);
-    cmbLanguage->addItem(s.learningLanguageTitle);
-    cmbLanguage->setCurrentIndex(cmbLanguage->count() - 1);
-    cmdContinue->setEnabled(true);
-    cmbLanguage->setEnabled(true);
-    m_anyInstalled = true;
-    mnuUninstall->setVisible(true);
-    if (m_installingRow >= 0 && m_installingRow < m_installButtons.size()) {
-        m_installButtons[m_installingRow] = nullptr;
-        flx1->removeCellWidget(m_installingRow, 2);
-        flx1->item(m_installingRow, 3)->setText(QString());
-        flx1->item(m_installingRow, 2)
-            ->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-        flx1->item(m_installingRow, 2)->setData(Qt::UserRole, true);
-    }
+    // The list is read again, so that the language shows as every installed one does: its row
+    // ticked and called installed (to a screen reader too), its pair named "English-…" in the
+    // language box, and chosen there.
+    const int row = m_installingRow;
+    fillList();
+    const QTableWidgetItem *installedRow = row >= 0 ? flx1->item(row, 1) : nullptr;
+    if (const int index
+        = installedRow ? cmbLanguage->findText(installedRow->data(PairRole).toString()) : -1;
+        index >= 0)
+        cmbLanguage->setCurrentIndex(index);
+    // Nothing is left to download until another language's Install is chosen.
+    m_installingRow = -1;
+    cmdDownload->setEnabled(false);
     Bar1->hide();
     list(QStringLiteral("... Installation Complete"));
     if (m_fontInstalled)
@@ -700,6 +699,8 @@ void frmLanguages::closeEvent(QCloseEvent *event)
         m_downloader->cancel();
     m_session.firstRun = false;
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void frmLanguages::list(const QString &line)

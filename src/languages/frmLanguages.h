@@ -60,6 +60,8 @@ public:
 signals:
     // The install of the current language ended: installed or not.
     void installEnded(bool installed);
+    // The window closed (Exit, its close box, or after starting an update).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

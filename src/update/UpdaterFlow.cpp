@@ -149,6 +149,21 @@ void UpdaterFlow::start()
     }
 }
 
+void UpdaterFlow::leave()
+{
+    if (!canLeave() || m_phase == Phase::Finished)
+        return;
+    if (m_check.isRunning())
+        m_check.cancel();
+    if (m_downloader.isRunning())
+        m_downloader.cancel();
+    m_poll.stop();
+    QFile::remove(m_folder.updateFile());
+    setPhase(Phase::Finished);
+    if (!m_services.programRunning() && QFileInfo::exists(m_folder.program()))
+        m_services.startProgram(m_folder.program());
+}
+
 bool UpdaterFlow::folderWritable() const
 {
     Session installation;

@@ -63,6 +63,15 @@ public:
     // The Start button (also run when the window opens): by phase, start, abort or update.
     void start();
 
+    // Whether the learner may leave the utility now: not while it installs, since the watch
+    // that puts the old program back when the new one does not start must run to its end.
+    bool canLeave() const { return m_phase != Phase::Installing; }
+    // The learner leaves (Cancel, Escape, the close box) before an update was installed: what
+    // is under way stops, and the installed program, which ended for the update, starts again
+    // unless it is running. After the end of an update (Finished) the flow has started the
+    // program already.
+    void leave();
+
 signals:
     void changed(); // phase, button or caption
     void progress(qint64 received, qint64 total);

@@ -29,6 +29,14 @@ frmMain::frmMain(const UpdateFolder &folder, const UpdateSettings &settings, Dia
 
 frmMain::~frmMain() = default;
 
+void frmMain::reject()
+{
+    if (!m_flow.canLeave())
+        return;
+    m_flow.leave();
+    QDialog::reject();
+}
+
 void frmMain::showPhase()
 {
     ui->cmdStart->setText(m_flow.buttonText());

@@ -23,6 +23,10 @@ public:
 
     UpdaterFlow &flow() { return m_flow; }
 
+    // Cancel, Escape and the close box: refused while the update installs; before that the
+    // installed program starts again (UpdaterFlow::leave).
+    void reject() override;
+
 private:
     void showPhase();
 

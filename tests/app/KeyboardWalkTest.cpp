@@ -6,6 +6,8 @@
 #include "app/WindowAudit.h"
 #include "words/CategoryLayout.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -80,6 +82,17 @@ public:
         faults << m_check(window);
     }
 
+    // The window again, in the state a step put it in (a test that runs shows other buttons).
+    void auditAgain(QWidget *window, const QString &state)
+    {
+        if (!window || !window->isVisible())
+            return;
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window, 500);
+        for (const QString &fault : m_check(window))
+            faults << fault + QStringLiteral(" (") + state + QLatin1Char(')');
+    }
+
     void closeWithEscape(QDialog *dialog)
     {
         QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
@@ -111,6 +124,32 @@ constexpr MenuWindow EveryWindow[] = {
     MenuWindow::Diagnostics, MenuWindow::UpdateCheck,    MenuWindow::LanguageManager,
 };
 
+// What the walk does in a window once it is open, so that the states and the windows it opens
+// are walked too: a button clicked or a menu entry triggered, after which the window is checked
+// again (any window that opens is checked by the walker).
+struct Step
+{
+    MenuWindow window;
+    const char *control; // a button or action of the window
+    const char *state; // named in the faults found after it
+};
+constexpr Step Steps[] = {
+    { MenuWindow::ChoiceTest, "cmdStart", "test running" },
+    { MenuWindow::TypeAnswerTest, "cmdStart", "test running" },
+    { MenuWindow::ManageWords, "mnuRenameallcategories", "after Rename All" },
+};
+
+// The window a registry opener showed (not the main window); null for a modal window, which
+// the walker checks and closes while it runs.
+QWidget *openedWindow(QWidget *home)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != home && window->isVisible() && window->windowType() != Qt::Popup
+            && window->windowType() != Qt::ToolTip && !QApplication::activeModalWidget())
+            return window;
+    return nullptr;
+}
+
 // Opens the main window and, from it, every window of the program's registry (and About), and
 // runs the check on each. Returns the faults; `names` gets the windows walked.
 QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names)
@@ -138,6 +177,25 @@ QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names
         s.currentCategoryIndex = 1;
         f.reactivate();
         openers.open(window, menu);
+        for (const Step &step : Steps) {
+            if (step.window != window)
+                continue;
+            QWidget *opened = openedWindow(&menu);
+            if (!opened)
+                continue;
+            const QString control = QLatin1String(step.control);
+            if (auto *button = opened->findChild<QAbstractButton *>(control);
+                button && button->isEnabled())
+                button->click();
+            else if (auto *action = opened->findChild<QAction *>(control);
+                     action && action->isEnabled())
+                action->trigger();
+            else
+                walker.faults << WindowAudit::windowName(opened) + QStringLiteral(": no ") + control
+                        + QStringLiteral(" to walk on with");
+            QTest::qWait(50);
+            walker.auditAgain(opened, QLatin1String(step.state));
+        }
         walker.closeAll();
     }
     f.reactivate();
@@ -148,7 +206,8 @@ QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names
 void expectWalked(const QStringList &names)
 {
     // The walk reached the windows behind the openers, not the main window alone.
-    for (const char *expected : { "frmTest", "frmManageWords", "frmPractice" })
+    for (const char *expected :
+         { "frmTest", "frmManageWords", "frmPractice", "frmRenameAll", "frmCompare" })
         EXPECT_TRUE(names.contains(QLatin1String(expected)))
             << expected
             << " not walked; walked: " << names.join(QStringLiteral(", ")).toStdString();
@@ -160,6 +219,7 @@ TEST(KeyboardWalkTest, EveryWindowIsUsableByKeyboardAndNamedForScreenReaders)
     const QStringList faults = walkEveryWindow(
         [](QWidget *window) {
             return WindowAudit::duplicateMnemonics(window) + WindowAudit::unnamedControls(window)
+                + WindowAudit::accessibilityFaults(window) + WindowAudit::cellTextFaults(window)
                 + WindowAudit::tabOrderFaults(window);
         },
         names);

@@ -1,9 +1,12 @@
 #include "app/WindowAudit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -215,6 +220,152 @@ QStringList cutOffLabels(QWidget *window)
                           .arg(room)
                           .arg(text)
                           .arg(widest);
+    }
+    return faults;
+}
+
+namespace {
+
+// Every object reached from the interface down its accessible children.
+void reachable(QAccessibleInterface *iface, QSet<QObject *> &found, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    if (QObject *object = iface->object())
+        found.insert(object);
+    for (int i = 0; i < iface->childCount(); ++i)
+        reachable(iface->child(i), found, depth + 1);
+}
+
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::CheckBox:
+        return QStringLiteral("a check box");
+    case QAccessible::Client:
+        return QStringLiteral("a filler (client area)");
+    case QAccessible::Pane:
+        return QStringLiteral("a pane");
+    default:
+        return QStringLiteral("role 0x%1").arg(int(role), 0, 16);
+    }
+}
+
+QString stripped(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1String("\x01"), QLatin1String("&"));
+    return text.trimmed();
+}
+
+} // namespace
+
+QStringList accessibilityFaults(QWidget *window)
+{
+    const QString name = windowName(window);
+    QStringList faults;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+    if (!iface)
+        return { name + QStringLiteral(": not on the accessibility bus") };
+    const QAccessible::Role role = iface->role();
+    if (role != QAccessible::Window && role != QAccessible::Dialog)
+        faults << QStringLiteral("%1: the window is exposed as %2, not as a window or dialog")
+                      .arg(name, roleName(role));
+    if (window->windowTitle().trimmed().isEmpty() || iface->text(QAccessible::Name).isEmpty())
+        faults << name + QStringLiteral(": the window has no title");
+
+    QSet<QObject *> found;
+    reachable(iface, found);
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shownIn(w, window))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const bool radio = qobject_cast<QRadioButton *>(w)
+                || (button->isCheckable() && button->group() && button->group()->exclusive());
+            QAccessibleInterface *control = QAccessible::queryAccessibleInterface(w);
+            if (radio && control && control->role() != QAccessible::RadioButton)
+                faults << QStringLiteral("%1: %2 is one choice of several but is exposed as %3")
+                              .arg(name, controlName(w), roleName(control->role()));
+        }
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled())
+            continue;
+        // The parts of compound controls are reached through them.
+        if (qobject_cast<QLineEdit *>(w)
+            && (qobject_cast<QComboBox *>(w->parentWidget())
+                || qobject_cast<QAbstractSpinBox *>(w->parentWidget())))
+            continue;
+        if (qobject_cast<QTabBar *>(w))
+            continue;
+        // A grid's cell widgets are named by their cells (cellTextFaults).
+        if (w->parentWidget()
+            && qobject_cast<QAbstractItemView *>(w->parentWidget()->parentWidget()))
+            continue;
+        if (!found.contains(w)) {
+            faults << QStringLiteral("%1: %2 (%3) is not on the accessibility bus")
+                          .arg(name, controlName(w),
+                               QString::fromLatin1(w->metaObject()->className()));
+            continue;
+        }
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(w);
+        if (control && control->text(QAccessible::Name).trimmed().isEmpty()
+            && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractItemView *>(w))
+            faults << QStringLiteral("%1: %2 (%3) has no name on the accessibility bus")
+                          .arg(name, controlName(w),
+                               QString::fromLatin1(w->metaObject()->className()));
+    }
+    return faults;
+}
+
+QStringList cellTextFaults(QWidget *window)
+{
+    QStringList faults;
+    const QString name = windowName(window);
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        if (!shownIn(view, window) || !view->model())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface *table = iface ? iface->tableInterface() : nullptr;
+        if (!table)
+            continue;
+        const QAbstractItemModel *model = view->model();
+        const int rows = std::min(model->rowCount(view->rootIndex()), 60);
+        const int columns = model->columnCount(view->rootIndex());
+        for (int c = 0; c < columns; ++c) {
+            // The captions of the buttons the column's cells hold.
+            QSet<QString> buttonCaptions;
+            for (int r = 0; r < rows; ++r) {
+                if (auto *button = qobject_cast<QAbstractButton *>(
+                        view->indexWidget(model->index(r, c, view->rootIndex()))))
+                    buttonCaptions.insert(stripped(button->text()));
+            }
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex index = model->index(r, c, view->rootIndex());
+                QAccessibleInterface *cell = table->cellAt(r, c);
+                if (!cell)
+                    continue;
+                const QString said = cell->text(QAccessible::Name).trimmed();
+                const QString shown = index.data(Qt::DisplayRole).toString().trimmed();
+                const QString where = QStringLiteral("%1: %2 row %3 column %4")
+                                          .arg(name, controlName(view))
+                                          .arg(r)
+                                          .arg(c);
+                if (auto *button = qobject_cast<QAbstractButton *>(view->indexWidget(index))) {
+                    if (said != stripped(button->text())
+                        && !said.contains(stripped(button->text())))
+                        faults << QStringLiteral("%1 holds the button \"%2\" but says \"%3\"")
+                                      .arg(where, stripped(button->text()), said);
+                } else if (!shown.isEmpty()) {
+                    if (!said.contains(shown, Qt::CaseInsensitive))
+                        faults << QStringLiteral("%1 shows \"%2\" but says \"%3\"")
+                                      .arg(where, shown, said);
+                } else if (!said.isEmpty() && buttonCaptions.contains(said)) {
+                    faults << QStringLiteral("%1 holds no button but says \"%2\" as the buttons of "
+                                             "the other rows do")
+                                  .arg(where, said);
+                }
+            }
+        }
     }
     return faults;
 }

@@ -22,4 +22,14 @@ QStringList tabOrderFaults(QWidget *window);
 // Labels whose text is wider than the label (cut off).
 QStringList cutOffLabels(QWidget *window);
 
+// What the accessibility bus shows of the window: the window itself as a window or dialog with a
+// title; every control the keyboard reaches found among the window's accessible children and
+// named there; radio buttons and the buttons of an exclusive group as radio buttons, not check
+// boxes.
+QStringList accessibilityFaults(QWidget *window);
+// Grid cells whose accessible text is not what they show: a cell with a text that does not say
+// it, a cell holding a button that does not name the button, and a cell without a button that
+// still names the button other rows hold (a state cell whose tick replaced its Install button).
+QStringList cellTextFaults(QWidget *window);
+
 } // namespace WindowAudit

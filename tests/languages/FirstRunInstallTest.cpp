@@ -192,6 +192,12 @@ TEST(FirstRunInstallTest, RefusedInputStoresNothing)
                                   "Usernames can only include letters or numbers", 7 },
                            Case { "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "a@b.de",
                                   FirstRunInstall::Outcome::BadName,
+                                  "A username can be at most 50 characters long; this one has "
+                                  "51. Please enter a shorter name.",
+                                  7 },
+                           // Too long and with a refused character: the character is named.
+                           Case { "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn.n", "a@b.de",
+                                  FirstRunInstall::Outcome::BadName,
                                   "Usernames can only include letters or numbers", 7 } }) {
         SCOPED_TRACE(c.name);
         Fresh fresh;

@@ -288,8 +288,21 @@ TEST(LanguageManagerTest, DownloadInstallAndLoadAndBackThroughTheMainWindow)
     EXPECT_EQ(lines(program.control<QListWidget>("lstProgress")),
               (QStringList { "...Downloading setup file - Please wait", "... Download Complete",
                              "... Unpacking files", "... Installation Complete" }));
+    // The new language shows as every installed one: its pair named as the list names pairs,
+    // its state cell called installed to a screen reader, nothing left to download.
     auto *combo = program.control<QComboBox>("cmbLanguage");
-    EXPECT_EQ(combo->currentText(), "German");
+    EXPECT_EQ(combo->currentText(), "English-German");
+    EXPECT_EQ(items(combo), (QStringList { "English-German", "English-Spanish" }));
+    {
+        auto *grid = program.control<QTableWidget>("flx1");
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_TRUE(table && table->tableInterface());
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(program.row("German"), 2);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text(QAccessible::Name), "Installed");
+        EXPECT_TRUE(grid->item(program.row("German"), 2)->data(Qt::UserRole).toBool());
+    }
+    EXPECT_FALSE(program.control<QPushButton>("cmdDownload")->isEnabled());
     const LanguageEntry german = program.record("German");
     EXPECT_TRUE(german.installed);
     EXPECT_TRUE(german.unpackStarted);
@@ -492,7 +505,8 @@ TEST(LanguageManagerTest, ChineseTakesAChineseFontOrDownloadsOne)
 
         ASSERT_TRUE(program.install("Chinese (Simplified)"));
         EXPECT_TRUE(program.record("Chineses").installed);
-        EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->currentText(), "Chinese (Simplified)");
+        EXPECT_EQ(program.control<QComboBox>("cmbLanguage")->currentText(),
+                  "English-Chinese (Simplified)");
         const QStringList shown = lines(program.control<QListWidget>("lstProgress"));
         EXPECT_EQ(shown.contains("... Downloading Chinese Font"), !fontPresent);
         EXPECT_EQ(program.session.machineValue("ChineseFont"),

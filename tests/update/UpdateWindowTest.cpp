@@ -1,6 +1,7 @@
 // The update check window against a server on 127.0.0.1: what it offers, what it says and what
 // it records, in both of its modes.
 #include "update/ui/frmUpdate.h"
+#include "updater/frmMain.h"
 
 #include "core/session/ScriptedDialogs.h"
 #include "core/ui/UiSession.h"
@@ -10,6 +11,7 @@
 #include "update/UpdateServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +94,8 @@ TEST(UpdateWindowTest, ANewerVersionIsOfferedAndUpdateNowStartsTheUtility)
                       .arg(version));
         EXPECT_FALSE(window->findChild<QWidget *>("cmdCancel")->isVisible());
         EXPECT_FALSE(window->findChild<QWidget *>("cmdConfig")->isVisible());
+        // Nothing on the offer says that it is still checking.
+        EXPECT_FALSE(window->findChild<QWidget *>("lblChecking")->isVisible());
         EXPECT_TRUE(f.dialogs.shown.isEmpty());
 
         window->findChild<QPushButton *>("cmdUpdateNow")->click();
@@ -175,4 +179,59 @@ TEST(UpdateWindowTest, AnAutomaticCheckShowsItsOffer)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(f.ui.session.updateStarted);
     EXPECT_TRUE(f.started.isEmpty());
+}
+
+// The update utility's window: while the new program is put in place it cannot be closed (the
+// watch that puts the old program back would be abandoned); left before that, it starts the
+// installed program again.
+TEST(UpdaterWindowTest, ItCannotBeClosedWhileInstallingAndCancelStartsTheProgramAgain)
+{
+    for (const bool installing : { true, false }) {
+        SCOPED_TRACE(installing ? "installing" : "no newer version");
+        UiSession ui;
+        TestSigner signer;
+        LoopbackServer server(ui.dir.file("served"));
+        const UpdateFolder folder(ui.dir.file("English"));
+        TestFiles::write(folder.program(), UpdateFiles::program("6.4.8"));
+        QFile::setPermissions(folder.program(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString version = installing ? "6.4.9" : "6.4.8";
+        UpdateFiles::publish(ui.dir.file("served"), version, signer, UpdateFiles::program(version));
+        bool programRunning = installing; // the flow waits for it to end before installing
+        QStringList started;
+        UpdaterFlow::Services services = UpdaterFlow::Services::system();
+        services.programRunning = [&] { return programRunning; };
+        services.startProgram = [&](const QString &program) {
+            started << program;
+            return qint64(0);
+        };
+        ScriptedDialogs dialogs;
+        frmMain window(folder,
+                       UpdateSettings::make(server.address() + "version.ini", QString(),
+                                            signer.publicKeyBase64()),
+                       dialogs, services);
+        window.flow().setWaits(20000, 5000);
+        window.flow().setTimeout(5000);
+        window.show();
+        window.flow().start();
+        auto *cancel = window.findChild<QPushButton *>("cmdCancel");
+        if (installing) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window.flow().phase() == UpdaterFlow::Phase::Installing; }, 15000));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_TRUE(window.isVisible());
+            window.close(); // the title bar's close box
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(cancel->isEnabled());
+            EXPECT_TRUE(started.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 15000));
+        EXPECT_EQ(dialogs.texts(), QStringList { "There is no new version on server!" });
+        ASSERT_TRUE(cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(started, QStringList { folder.program() });
+    }
 }

@@ -230,3 +230,66 @@ TEST(UpdaterFlowTest, NothingIsFetchedIntoAFolderThatCannotBeWritten)
     QTest::qWait(50);
     EXPECT_TRUE(in.server.requests.isEmpty());
 }
+
+TEST(UpdaterFlowTest, LeavingBeforeAnInstallStartsTheInstalledProgramAgain)
+{
+    // After "There is no new version on server!": the program that ended for the update runs
+    // again.
+    {
+        Installation in;
+        in.publish("6.4.8");
+        auto flow = in.flow();
+        Installation::runUntilSettled(*flow);
+        ASSERT_TRUE(flow->canLeave());
+        flow->leave();
+        EXPECT_EQ(in.started, QList<QByteArray> { in.installed });
+        EXPECT_EQ(flow->phase(), Phase::Finished);
+        flow->leave(); // once only
+        EXPECT_EQ(in.started.size(), 1);
+    }
+    // During the program's download: the download stops and leaves nothing behind.
+    {
+        Installation in;
+        in.server.silentPaths << "/glossarion-next";
+        auto flow = in.flow();
+        flow->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return in.server.requests.contains("/glossarion-next"); },
+                                    10000));
+        ASSERT_EQ(flow->phase(), Phase::Updating);
+        flow->leave();
+        EXPECT_EQ(in.started, QList<QByteArray> { in.installed });
+        EXPECT_EQ(TestFiles::read(in.folder.program()), in.installed);
+        EXPECT_FALSE(QFileInfo::exists(in.folder.updateFile()));
+        EXPECT_TRUE(in.dialogs.shown.isEmpty());
+    }
+    // The program still runs (the utility was started beside it): it is not started twice.
+    {
+        Installation in;
+        in.programRunning = true;
+        auto flow = in.flow();
+        Installation::runUntilSettled(*flow);
+        flow->leave();
+        EXPECT_TRUE(in.started.isEmpty());
+    }
+}
+
+TEST(UpdaterFlowTest, WhileInstallingTheUtilityCannotBeLeft)
+{
+    Installation in;
+    in.programRunning = true; // the program has not ended yet: the flow waits to install
+    auto flow = in.flow();
+    flow->setWaits(20000, 5000);
+    flow->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow->phase() == Phase::Installing; }, 15000));
+    EXPECT_FALSE(flow->canLeave());
+    flow->leave();
+    EXPECT_EQ(flow->phase(), Phase::Installing);
+    EXPECT_TRUE(in.started.isEmpty());
+
+    // The program ends; the install and its watch run to their end.
+    in.programRunning = false;
+    Installation::runUntilSettled(*flow, false);
+    EXPECT_EQ(flow->phase(), Phase::Finished);
+    EXPECT_EQ(in.started, QList<QByteArray> { in.next });
+    EXPECT_EQ(in.dialogs.texts(), QStringList { "Update Successfull!" });
+}

@@ -19,7 +19,8 @@ void chooseAtStartUp(Session &session, DialogService &dialogs, QWidget *parent,
     }
     QString problem;
     if (MicrophoneChoice::settle(session, *inputs, defaultInput, &problem)) {
-        frmNoMike chooser(session, dialogs, parent, *inputs);
+        // Nothing was chosen before: the system's default input is offered first.
+        frmNoMike chooser(session, dialogs, parent, *inputs, defaultInput);
         chooser.exec();
     } else if (!problem.isEmpty()) {
         dialogs.error(QStringLiteral("Glossarion"), problem);

@@ -9,7 +9,7 @@
 #include "core/ui/WindowTexts.h"
 
 frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
-                     std::optional<QList<MicrophoneChoice::Input>> inputs)
+                     std::optional<QList<MicrophoneChoice::Input>> inputs, int defaultInput)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmNoMike>())
     , m_session(session)
@@ -30,7 +30,10 @@ frmNoMike::frmNoMike(Session &session, DialogService &dialogs, QWidget *parent,
         ui->cmbDevices->addItem(input.name);
     if (!m_inputs.isEmpty()) {
         const int current = m_session.micDevice;
-        m_chosen = current >= 0 && current < m_inputs.size() ? current : 0;
+        if (defaultInput >= 0 && defaultInput < m_inputs.size())
+            m_chosen = defaultInput;
+        else
+            m_chosen = current >= 0 && current < m_inputs.size() ? current : 0;
     }
     ui->cmbDevices->setCurrentIndex(m_chosen);
     connect(ui->cmbDevices, &QComboBox::activated, this, [this](int index) { m_chosen = index; });

@@ -4,6 +4,7 @@
 #include "core/ui/frmMessageBox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -64,13 +65,78 @@ DialogResult dismissed(MessageButtons buttons)
 
 } // namespace
 
+namespace {
+
+bool ownWindow(const QWidget *w)
+{
+    if (!w || !w->isWindow() || !w->isVisible())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
+        && type != Qt::Desktop;
+}
+
+// The windows in the order the learner met them, the latest first: every top-level window that
+// is shown or activated moves to the front.
+class WindowWatch : public QObject
+{
+public:
+    WindowWatch()
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    static QList<QPointer<QWidget>> &recent()
+    {
+        static QList<QPointer<QWidget>> windows;
+        return windows;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::WindowActivate) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && ownWindow(w)) {
+                QList<QPointer<QWidget>> &windows = recent();
+                windows.removeIf([w](const QPointer<QWidget> &p) { return !p || p == w; });
+                windows.prepend(w);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QtDialogs::QtDialogs(QWidget *parent)
     : m_parent(parent)
+    , m_windowWatch(std::make_unique<WindowWatch>())
 { }
+
+QtDialogs::~QtDialogs() = default;
+
+QWidget *QtDialogs::askingWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); ownWindow(modal))
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); ownWindow(active))
+        return active;
+    for (const QPointer<QWidget> &w : std::as_const(WindowWatch::recent()))
+        if (ownWindow(w))
+            return w;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (ownWindow(*it))
+            return *it;
+    return nullptr;
+}
 
 QWidget *QtDialogs::parentWindow() const
 {
-    return m_parent ? m_parent.data() : QApplication::activeWindow();
+    return m_parent ? m_parent.data() : askingWindow();
 }
 
 DialogResult QtDialogs::messageBox(const QString &title, const QString &text, MessageIcon icon,

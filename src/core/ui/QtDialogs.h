@@ -5,13 +5,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 // The dialog service of the program: real Qt message boxes and file dialogs, and the program's
-// own message window (frmMessageBox). Dialogs belong to the given parent window, or to the
-// active window when there is none.
+// own message window (frmMessageBox). Every dialog belongs to a window: the given parent window,
+// else the window that asks (askingWindow()).
 class QtDialogs : public DialogService
 {
 public:
     explicit QtDialogs(QWidget *parent = nullptr);
+    ~QtDialogs() override;
+
+    // The window a dialog asked for now belongs to: the modal window that runs, else the active
+    // window, else the window the learner was in last (the last one shown or activated that is
+    // still shown; no window manager, or a message box that just closed, can leave no window
+    // active), else any shown window. Null only when no window is shown.
+    static QWidget *askingWindow();
 
     void setParentWindow(QWidget *parent) { m_parent = parent; }
 
@@ -31,4 +40,5 @@ private:
     QWidget *parentWindow() const;
 
     QPointer<QWidget> m_parent;
+    std::unique_ptr<QObject> m_windowWatch; // notes the windows shown and activated
 };

@@ -2,10 +2,15 @@
 
 #include "core/session/Session.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMetaProperty>
+#include <QSet>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -61,6 +66,80 @@ bool setCaption(QObject *control, const QString &text)
             return meta->property(index).write(control, text);
     }
     return false;
+}
+
+QString nameAsCaption(const QString &name)
+{
+    return QString(name).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+namespace {
+
+// The position of the character after the single "&" of a caption, or -1.
+qsizetype mnemonicPosition(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+QChar mnemonicOf(const QString &caption)
+{
+    const qsizetype at = mnemonicPosition(caption);
+    return at < 0 ? QChar() : caption[at].toLower();
+}
+
+} // namespace
+
+QString withFreeMnemonic(const QWidget *window, const QObject *control, const QString &caption)
+{
+    if (!window)
+        return caption;
+    QSet<QChar> taken;
+    const auto note = [&taken, control](const QObject *owner, const QString &text) {
+        if (owner == control)
+            return;
+        const QChar key = mnemonicOf(text);
+        if (!key.isNull())
+            taken.insert(key);
+    };
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->window() != window)
+            continue;
+        if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            note(w, button->text());
+        else if (auto *label = qobject_cast<const QLabel *>(w); label && label->buddy())
+            note(w, label->text());
+        else if (auto *group = qobject_cast<const QGroupBox *>(w); group && group->isCheckable())
+            note(w, group->title());
+    }
+    if (const auto *bar = window->findChild<const QMenuBar *>()) {
+        for (const QAction *action : bar->actions())
+            note(action, action->text());
+    }
+    const qsizetype own = mnemonicPosition(caption);
+    if (own >= 0 && !taken.contains(caption[own].toLower()))
+        return caption;
+    // The caption without its own mnemonic ("&&" stays a shown "&").
+    QString plain = caption;
+    if (own >= 0)
+        plain.remove(own - 1, 1);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == QLatin1Char('&')) {
+            ++i; // a doubled "&"
+            continue;
+        }
+        if (plain[i].isLetterOrNumber() && !taken.contains(plain[i].toLower()))
+            return plain.left(i) + QLatin1Char('&') + plain.mid(i);
+    }
+    return plain;
 }
 
 } // namespace WindowTexts

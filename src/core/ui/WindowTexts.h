@@ -39,6 +39,17 @@ QString toolTipAsWritten(const QString &text);
 // object shows no caption.
 bool setCaption(QObject *control, const QString &text);
 
+// A name that is not an interface text (a category or drill name the learner chose) as the
+// caption of a button, check box or menu entry: each "&" is doubled, so that "Fish & Chips"
+// shows its "&" and gives the control no mnemonic.
+QString nameAsCaption(const QString &name);
+
+// `caption` for `control` on `window` with a mnemonic that no other button, labelled control
+// or menu bar entry of the window has: the caption's own when it is free, else the first free
+// letter or digit of the caption, else none. Every control of the window counts, shown or not,
+// since controls are shown and hidden as the window is used.
+QString withFreeMnemonic(const QWidget *window, const QObject *control, const QString &caption);
+
 } // namespace WindowTexts
 
 // The font and alignment rules for special scripts, applied whenever the window is resized

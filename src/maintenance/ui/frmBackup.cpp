@@ -39,7 +39,10 @@ frmBackup::frmBackup(Session &session, DialogService &dialogs, QWidget *parent)
         { QString(), QStringLiteral("Date"), QStringLiteral("Name"), QString(), QString() });
     grid->verticalHeader()->hide();
     const auto twips = [this](int value) { return qRound(value * logicalDpiX() / 1440.0); };
+    // A date is never broken over two lines: its column is at least as wide as the dates.
+    grid->setWordWrap(false);
     grid->setColumnWidth(DateColumn, twips(1200));
+    grid->horizontalHeader()->setSectionResizeMode(DateColumn, QHeaderView::ResizeToContents);
     grid->setColumnWidth(NameColumn, twips(4700));
     for (int column : { int(Hidden), int(RecordColumn), int(FileColumn) })
         grid->setColumnHidden(column, true);

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString Title = QStringLiteral("Glossarion Diagnostics");
@@ -86,6 +88,19 @@ frmDiagnostics::frmDiagnostics(Session &session, DialogService &dialogs, Service
         details->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         grid->setItem(row, 1, details);
     }
+    // Every fact is seen at the window's first size, without scrolling (as far as the screen
+    // allows); the learner's own text takes a few lines below it.
+    grid->resizeColumnToContents(0);
+    grid->resizeRowsToContents();
+    int factsHeight = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        factsHeight += grid->rowHeight(row);
+    if (const QScreen *shown = QWidget::screen())
+        factsHeight = std::min(factsHeight, shown->availableGeometry().height() * 3 / 5);
+    grid->setMinimumHeight(factsHeight);
+    ui->txtUserInfo->setMaximumHeight(ui->txtUserInfo->fontMetrics().lineSpacing() * 5
+                                      + 2 * ui->txtUserInfo->frameWidth() + 8);
+    resize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
 
     connect(ui->cmdDiagnostics, &QPushButton::clicked, this, &frmDiagnostics::generate);
     connect(ui->cmdOpenFolder, &QPushButton::clicked, this, &frmDiagnostics::openFolder);

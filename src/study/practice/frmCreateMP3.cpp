@@ -3,6 +3,7 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/ui/frmVolume.h"
+#include "controls/ProgressBar.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
@@ -54,7 +55,7 @@ std::optional<qint64> freeBytesFor(const QString &folder)
 } // namespace
 
 frmCreateMP3::frmCreateMP3(Session &session, DialogService &dialogs, QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window)
+    : QDialog(mainWindow, Qt::Window)
     , ui(std::make_unique<Ui::frmCreateMP3>())
     , m_session(session)
     , m_dialogs(dialogs)
@@ -73,6 +74,12 @@ frmCreateMP3::frmCreateMP3(Session &session, DialogService &dialogs, QWidget *ma
     ui->cmdOpenFolder->hide();
     ui->fraBuild->hide();
     ui->lblPlayComplete->hide();
+    // Black figures read well on the light fill and on the empty part alike (the bar's own red
+    // on navy does not).
+    for (ProgressBar *bar : { ui->Bar1, ui->Bar2 }) {
+        bar->setFillColor(QColor(0x7f, 0xb8, 0xf0));
+        bar->setTextColor(Qt::black);
+    }
     ui->Bar2->hide();
     ui->lblLoading->hide();
     ui->flxWords->verticalHeader()->hide();
@@ -194,8 +201,8 @@ QString frmCreateMP3::destination() const
 void frmCreateMP3::applyTexts()
 {
     const Session &s = m_session;
-    setWindowTitle(QStringLiteral("Glossarion - ")
-                   + s.textOr(497, QStringLiteral("Create Practice MP3")));
+    setWindowTitle(s.englishInterface() ? QStringLiteral("Create Practice MP3")
+                                        : QStringLiteral("Glossarion - ") + text(497));
     if (!s.englishInterface())
         WindowTexts::apply(this, s,
                            { { QStringLiteral("fraFirstWord"), 124 },
@@ -627,6 +634,14 @@ void frmCreateMP3::finishPreview()
 }
 
 // ---- closing
+
+void frmCreateMP3::reject()
+{
+    if (m_building)
+        cancelBuild();
+    else
+        close();
+}
 
 void frmCreateMP3::closeEvent(QCloseEvent *event)
 {

@@ -3,8 +3,8 @@
 #include "audio/PracticeMp3Builder.h"
 #include "study/practice/PracticeMp3Plan.h"
 
+#include <QDialog>
 #include <QPointer>
-#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -27,11 +27,12 @@ struct Session;
 // works, and closing the window cancels the build first. The rules live in PracticeMp3Plan,
 // PracticeMp3Range, PracticeMp3Settings and the builder.
 //
-// A top-level window owned by the main window, which it shows again when it closes; it deletes
-// itself on close. A second open() raises the window already open:
+// A window of its own (a dialog that is not modal), owned by the main window, which it shows
+// again when it closes; Escape closes it as Close does, and it deletes itself on close. A second
+// open() raises the window already open:
 //
 //     frmCreateMP3::open(session, dialogs, &menu);
-class frmCreateMP3 : public QWidget
+class frmCreateMP3 : public QDialog
 {
     Q_OBJECT
 
@@ -50,6 +51,9 @@ public:
     bool isPreviewing() const { return m_previewing; }
     // The files of the last build that completed.
     const QStringList &filesMade() const { return m_filesMade; }
+
+    // Escape: closes the window as its close box does.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -14,7 +14,8 @@ int ChoiceCover::modeOf(const QString &setting)
 
 QString ChoiceCover::countdownText(int seconds)
 {
-    return QStringLiteral("Show choices after %1 seconds").arg(seconds);
+    return seconds == 1 ? QStringLiteral("Show choices after 1 second")
+                        : QStringLiteral("Show choices after %1 seconds").arg(seconds);
 }
 
 void ChoiceCover::apply(int mode)

@@ -306,7 +306,7 @@ void TestEngine::showNextWord()
             const bool listed = isHotlisted();
             m_view.setText(QStringLiteral("cmdHotlist"),
                            listed ? QStringLiteral("Hotlisted")
-                                  : QStringLiteral("Add to  &Hotlist"));
+                                  : QStringLiteral("Add to &Hotlist"));
             m_view.setEnabled(QStringLiteral("cmdHotlist"), !listed);
         }
     } else {

@@ -142,6 +142,8 @@ void frmUpdate::onFailed(const QString &reason)
 void frmUpdate::offer(const VersionFile &version)
 {
     ui->lblNewUpdate->setText(UpdateOffer::offerText(runningVersion(), version.versionText));
+    // The check is over: the window says what it offers, not that it is checking.
+    ui->fraProgress->hide();
     ui->cmdStart->hide();
     ui->cmdConfig->hide();
     ui->cmdCancel->hide();

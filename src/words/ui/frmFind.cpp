@@ -125,6 +125,11 @@ void frmFind::setCaptions()
     ui->flx1->setColumnCount(3);
     ui->flx1->setHorizontalHeaderLabels(
         { s.primaryLanguage, learningCaption(), QStringLiteral("Note") });
+    // The word and its translation are as wide as the longest of them (a long phrase is read
+    // whole, the grid scrolls), the note takes the rest.
+    ui->flx1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ui->flx1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ui->flx1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 void frmFind::loadSpecialCharacters()

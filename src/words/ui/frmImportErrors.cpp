@@ -21,7 +21,13 @@ frmImportErrors::frmImportErrors(const QList<WordLists::LineError> &errors,
     grid->setHorizontalHeaderLabels(
         { QStringLiteral("Line"), QStringLiteral("Error"), QStringLiteral("Contents") });
     grid->verticalHeader()->hide();
-    GridWidths::set(grid, { 1000, 1500, 20000 });
+    // The line number keeps its width, the reason is as wide as the longest, and the line's
+    // contents fill the rest of the window, headed where it can be seen (the whole line is in
+    // each cell's tool tip).
+    GridWidths::set(grid, { 1000, 1500 });
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setRowCount(int(errors.size()));
     for (int r = 0; r < errors.size(); ++r) {
         const WordLists::LineError &e = errors[r];

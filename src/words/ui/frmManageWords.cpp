@@ -15,6 +15,7 @@
 #include "core/session/Session.h"
 #include "core/ui/ExtraCharacters.h"
 #include "core/ui/HelpMenu.h"
+#include "core/ui/QtDialogs.h"
 #include "core/ui/WindowTexts.h"
 #include "core/util/CategoryNames.h"
 #include "study/timekeeping/TimeKeeping.h"
@@ -165,16 +166,15 @@ frmManageWords *frmManageWords::openFor(Session &session, DialogService &dialogs
         if (menu)
             menu->show();
     };
-    // The category windows run modally over whichever window is active (this one).
+    // The category windows run modally over the window that asks (this one), also when no
+    // window is active.
     services.renameCategory = [&session, &dialogs] {
-        frmRenameCategory::run(session, dialogs, QApplication::activeWindow());
+        frmRenameCategory::run(session, dialogs, QtDialogs::askingWindow());
     };
-    services.renameAllCategories = [&session, &dialogs] {
-        frmRenameAll::run(session, dialogs, QApplication::activeWindow());
-    };
-    services.deleteAllWords = [&session, &dialogs] {
-        frmDeleteAll::run(session, dialogs, QApplication::activeWindow());
-    };
+    services.renameAllCategories
+        = [&session, &dialogs] { frmRenameAll::run(session, dialogs, QtDialogs::askingWindow()); };
+    services.deleteAllWords
+        = [&session, &dialogs] { frmDeleteAll::run(session, dialogs, QtDialogs::askingWindow()); };
     auto *window = new frmManageWords(session, dialogs, std::move(services));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();

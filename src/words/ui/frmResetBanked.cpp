@@ -40,9 +40,9 @@ frmResetBanked::frmResetBanked(Session &session, DialogService &dialogs, QWidget
     }
     for (int i = 0; i < L::Count; ++i) {
         auto *box = findChild<QCheckBox *>(QStringLiteral("chkCategory_%1").arg(i));
-        box->setText(i + 1 == L::HotList
-                         ? session.textOr(L::HotListTextId, QStringLiteral("Hotlist"))
-                         : names.value(i, L::byIndex(i + 1).defaultName));
+        box->setText(WindowTexts::nameAsCaption(
+            i + 1 == L::HotList ? session.textOr(L::HotListTextId, QStringLiteral("Hotlist"))
+                                : names.value(i, L::byIndex(i + 1).defaultName)));
         connect(box, &QCheckBox::toggled, this, [this](bool ticked) {
             if (ticked)
                 ui->cmdApply->setEnabled(true);

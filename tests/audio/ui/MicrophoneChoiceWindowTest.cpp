@@ -5,8 +5,8 @@
 #include "audio/ui/SoundServer.h"
 #include "core/SystemRecord.h"
 #include "core/dbf/Table.h"
-#include "core/settings/Register.h"
 #include "core/session/ScriptedDialogs.h"
+#include "core/settings/Register.h"
 #include "core/ui/UiSession.h"
 
 #include <QComboBox>
@@ -210,6 +210,44 @@ TEST_F(MicrophoneChoiceWindowTest, StartUpAsksOnlyOnceEvenWhenTheFirstInputIsCho
     MicrophoneSetup::chooseAtStartUp(ui.session, dialogs);
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(MicrophoneChoiceWindowTest, StartUpOffersTheSystemsDefaultInputAndSaysWhatItIsFor)
+{
+    // No input is named as a microphone; the system's default is the third. Ok as it opens
+    // keeps the default, not the first input (often a monitor of the output).
+    for (const int defaultInput : { 2, -1 }) {
+        SCOPED_TRACE(defaultInput);
+        setStoredDevice(0);
+        ui.session.machine->remove(ui.session.machineKey + QStringLiteral("\\MicrophoneName"));
+        ui.session.machine->remove(ui.session.machineKey + QStringLiteral("\\MicrophoneId"));
+        QString offered;
+        QString purpose;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<frmNoMike *>(widget);
+                    window && window->isVisible()) {
+                    offered = window->findChild<QComboBox *>(QStringLiteral("cmbDevices"))
+                                  ->currentText();
+                    const auto *label = window->findChild<QLabel *>(QStringLiteral("lblPurpose"));
+                    purpose = label && label->isVisible() ? label->text() : QString();
+                    window->accept();
+                }
+        });
+        ui.session.micDevice = 0;
+        MicrophoneSetup::chooseAtStartUp(
+            ui.session, dialogs, nullptr,
+            inputs({ "Null Input", "Monitor of Speakers", "Built-in Audio Analog Stereo" }),
+            defaultInput);
+        const int expected = defaultInput < 0 ? 0 : defaultInput;
+        EXPECT_EQ(offered,
+                  defaultInput < 0 ? QStringLiteral("Null Input")
+                                   : QStringLiteral("Built-in Audio Analog Stereo"));
+        EXPECT_TRUE(purpose.contains(QStringLiteral("records your voice")))
+            << purpose.toStdString();
+        EXPECT_EQ(storedDevice(), expected);
+        EXPECT_EQ(ui.session.micDevice, expected);
+    }
 }
 
 TEST_F(MicrophoneChoiceWindowTest, StartUpDoesNothingWithoutAnOutputDevice)

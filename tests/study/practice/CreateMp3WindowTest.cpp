@@ -193,6 +193,11 @@ TEST_F(CreateMp3Test, MenuEntryKeepsTheMainWindowAndASecondOpeningRaisesTheFirst
     entry->trigger();
     EXPECT_EQ(window.data(), first.data());
     EXPECT_EQ(menu.findChildren<frmCreateMP3 *>().size(), 1);
+    // A window of its own with the window's name as its title; Escape closes it.
+    EXPECT_EQ(window->windowTitle(), "Create Practice MP3");
+    EXPECT_TRUE(window->isWindow());
+    QTest::keyClick(window.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }));
 }
 
 TEST_F(CreateMp3Test, RangeCountsEligibleWordsAndAFinishBeforeTheStartIsRefused)

@@ -49,7 +49,7 @@ TEST(ShowChoices, CountdownShowsThreeTwoOneAndOpensOnTheFourthTick)
     }
     EXPECT_EQ(labels,
               (QStringList { "Show choices after 3 seconds", "Show choices after 2 seconds",
-                             "Show choices after 1 seconds" }));
+                             "Show choices after 1 second" }));
     EXPECT_TRUE(cover.tick());
     EXPECT_FALSE(cover.covered());
     EXPECT_FALSE(cover.timerRunning());

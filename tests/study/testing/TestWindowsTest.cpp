@@ -296,7 +296,7 @@ TEST(TestWindows, ShowChoicesCountdownAndRemoval)
     EXPECT_TRUE(cover->isVisible());
     EXPECT_EQ(mode->text(), QStringLiteral("Show choices after 3 seconds"));
     for (const char *label : { "Show choices after 3 seconds", "Show choices after 2 seconds",
-                               "Show choices after 1 seconds" }) {
+                               "Show choices after 1 second" }) {
         f.choice->choicesTick();
         EXPECT_EQ(mode->text(), QString::fromLatin1(label));
         EXPECT_TRUE(cover->isVisible());
@@ -825,5 +825,5 @@ TEST(TestWindows, HotListButtonKeepsItsCaptionUnderAnotherInterfaceLanguage)
     auto *hotlist = f.control<QPushButton>(QStringLiteral("cmdHotlist"));
     EXPECT_NE(hotlist->text(), screen);
     f.click(QStringLiteral("cmdStart"));
-    EXPECT_EQ(hotlist->text(), QStringLiteral("Add to  &Hotlist"));
+    EXPECT_EQ(hotlist->text(), QStringLiteral("Add to &Hotlist"));
 }

@@ -158,13 +158,17 @@ TEST_F(BulkWindowsTest, ResetAndShuffleFromTheMainWindow)
     MenuWindows windows;
     windows.set(MenuWindow::ResetBanked,
                 [&](FrmMenu &menu) { frmResetBanked::run(session, fx.dialogs, &menu); });
+    // A category name with "&" shows it on its check box.
+    CatsTable(session).writeNameAndKind(2, QStringLiteral("Fish & Chips"), L::Kind::Word);
     FrmMenu &menu = fx.show(std::move(windows));
     QString frame;
+    QString shownName;
     const auto tickAndApply = [&](QDialog *dialog) {
         if (!qobject_cast<frmResetBanked *>(dialog))
             return false;
         frame
             = child<QWidget>(dialog, QStringLiteral("fraCategories"))->property("title").toString();
+        shownName = child<QCheckBox>(dialog, QStringLiteral("chkCategory_1"))->text();
         EXPECT_FALSE(child<QPushButton>(dialog, QStringLiteral("cmdApply"))->isEnabled());
         child<QCheckBox>(dialog, QStringLiteral("chkCategory_1"))->setChecked(true);
         child<QCheckBox>(dialog, QStringLiteral("chkCategory_17"))->setChecked(true);
@@ -178,6 +182,7 @@ TEST_F(BulkWindowsTest, ResetAndShuffleFromTheMainWindow)
         menu.findChild<QAction *>(QStringLiteral("mnuResetBanked"))->trigger();
     }
     EXPECT_EQ(frame, QStringLiteral("Select the categories to reset"));
+    EXPECT_EQ(shownName, QStringLiteral("Fish && Chips")); // shown as "Fish & Chips"
     EXPECT_EQ(CategoryTable(session, QStringLiteral("food")).countWords().banked, 0);
     EXPECT_EQ(CategoryTable(session, QStringLiteral("hotlist")).countWords().banked, 0);
     EXPECT_EQ(CategoryTable(session, QStringLiteral("body")).countWords().banked, 2);

@@ -96,9 +96,12 @@ void TestWindowView::setText(const QString &element, const QString &text)
     if (auto *edit = m_window->findChild<QLineEdit *>(element))
         edit->setText(text);
     else if (QObject *object = find(element)) {
+        // A caption set while the test runs ("&End Test") must not take the mnemonic of a
+        // button already on the window ("&Enter").
         WindowTexts::setCaption(object,
-                                isChoiceBox(element)
-                                    ? QString(text).replace(QLatin1Char('&'), QLatin1String("&&"))
+                                isChoiceBox(element) ? WindowTexts::nameAsCaption(text)
+                                    : qobject_cast<QAbstractButton *>(object)
+                                    ? WindowTexts::withFreeMnemonic(m_window, object, text)
                                     : text);
         if (auto *box = qobject_cast<QWidget *>(object); box && isChoiceBox(element))
             nameChoiceBox(box);
