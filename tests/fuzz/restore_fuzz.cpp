@@ -5,7 +5,11 @@
 // untouched. Anything else is a crash for the fuzzer to report.
 //
 // The seeds were written by the program with FuzzKeyText as the database key and FuzzPassword
-// as the archive password, so mutations reach the extraction and the table checks.
+// as the archive password, so mutations reach the extraction and the table checks; the marked
+// ones (marked, foreign_pair, bomb, lying_size) carry an English–Spanish or English–French marker
+// and the same tables unprotected: a point of this pair, one of another pair, and an entry that
+// unpacks to megabytes past what its header declares (lying_size also states 1,000 bytes as its
+// unpacked size).
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
 #include "maintenance/RestorePoints.h"
@@ -50,6 +54,8 @@ struct World
         session.userDataFolder = dir.filePath(QStringLiteral("data"));
         session.databaseKey = dbf::DatabaseKey::fromText(FuzzKeyText);
         session.archivePassword = FuzzPassword;
+        session.primaryLanguage = QStringLiteral("English");
+        session.learningLanguage = QStringLiteral("Spanish");
         QDir().mkpath(session.userDataFolder + QStringLiteral("/backups"));
         for (const char *name : { "food.dbf", "verbs.dbf", "tk.dbf" }) {
             dbf::Table table = dbf::Table::create(
