@@ -29,7 +29,6 @@ namespace L = CategoryLayout;
 namespace {
 
 const QString TimeKeepingFile = QStringLiteral("tk.dbf");
-const QString Refused = QStringLiteral("\n\nNothing was restored.");
 
 QList<dbf::FieldSpec> indexFields()
 {
@@ -233,25 +232,24 @@ QString RestorePoints::dateText(const QDate &date)
 RestorePoints::Outcome RestorePoints::pack(const QString &archivePath,
                                            const Progress &progress) const
 {
-    QDir data(m_session.userDataFolder);
-    QStringList tables;
-    for (const QString &file :
-         data.entryList({ QStringLiteral("*.dbf") }, QDir::Files | QDir::Hidden, QDir::Name))
-        if (!isTimeKeepingTable(file))
-            tables << file;
-    if (tables.isEmpty())
-        return failure(QStringLiteral("There are no tables in %1").arg(m_session.userDataFolder));
-
     // The folder is opened as start-up opens it, and each table's interrupted change (a
     // journal beside it) is acted on as opening the table would, so the point never holds a
     // change of several tables or of one table half made.
+    QDir data(m_session.userDataFolder);
+    QStringList tables;
     try {
         dbf::TableSetReplacement::finishInterrupted(m_session.userDataFolder);
+        for (const QString &file :
+             data.entryList({ QStringLiteral("*.dbf") }, QDir::Files | QDir::Hidden, QDir::Name))
+            if (!isTimeKeepingTable(file))
+                tables << file;
         for (const QString &table : tables)
             dbf::RollbackJournal::recover(data.filePath(table));
     } catch (const dbf::Error &error) {
         return failure(error.message());
     }
+    if (tables.isEmpty())
+        return failure(QStringLiteral("There are no tables in %1").arg(m_session.userDataFolder));
 
     // The tables are copied first, so the archive holds them as they were at one moment.
     QTemporaryDir staging = freshFolder(folder(), QStringLiteral("temp"));
@@ -406,7 +404,7 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
         return failure(QStringLiteral("The restore point's file %1 is missing").arg(archiveName));
     ZipArchive zip;
     if (!zip.openForReading(path, m_session.archivePassword))
-        return failure(zip.errorString() + Refused);
+        return failure(zip.errorString());
 
     // Only top-level tables are taken, and the timekeeping table never. An entry that names a
     // folder, a path or anything outside refuses the whole archive: it is no restore point.
@@ -417,18 +415,18 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
     for (const QString &entry : zip.entryNames()) {
         const std::optional<QString> relative = Zip::relativeEntryPath(entry);
         if (!relative || *relative != entry || entry.contains(QLatin1Char('/')))
-            return failure(foreign.arg(archiveName, entry) + Refused);
+            return failure(foreign.arg(archiveName, entry));
         if (entry.compare(QLatin1String(MarkerEntry), Qt::CaseInsensitive) == 0)
             marked = true;
         if (!isTable(entry) || isTimeKeepingTable(entry))
             continue;
         if (targets.contains(entry.toLower()))
-            return failure(foreign.arg(archiveName, entry) + Refused);
+            return failure(foreign.arg(archiveName, entry));
         targets.insert(entry.toLower());
         tables << entry;
     }
     if (tables.isEmpty())
-        return failure(QStringLiteral("%1 holds no tables").arg(archiveName) + Refused);
+        return failure(QStringLiteral("%1 holds no tables").arg(archiveName));
 
     // The pair the point belongs to, as it says itself.
     const QString thisPair
@@ -440,14 +438,12 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
         if (!text || !parseMarker(*text, primary, learning))
             return failure(QStringLiteral("%1 does not say clearly which language pair it "
                                           "belongs to")
-                               .arg(archiveName)
-                           + Refused);
+                               .arg(archiveName));
         if (primary.compare(m_session.primaryLanguage, Qt::CaseInsensitive) != 0
             || learning.compare(m_session.learningLanguage, Qt::CaseInsensitive) != 0)
             return failure(QStringLiteral("%1 is a restore point of the %2–%3 language pair, not "
                                           "of %4")
-                               .arg(archiveName, primary, learning, thisPair)
-                           + Refused);
+                               .arg(archiveName, primary, learning, thisPair));
     }
 
     // The folder is opened as start-up opens it: a change of several tables that a crash cut
@@ -456,7 +452,7 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
     try {
         dbf::TableSetReplacement::finishInterrupted(data);
     } catch (const dbf::Error &error) {
-        return failure(error.message() + Refused);
+        return failure(error.message());
     }
 
     // Each table is unpacked beside the one it replaces, checked, and then all replace theirs
@@ -469,13 +465,12 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
             const QString target = CaseBlindPath::resolve(data, table);
             const QFileInfo targetInfo(target);
             if (targetInfo.isDir() && !targetInfo.isSymLink())
-                return failure(QStringLiteral("%1 is a folder").arg(target) + Refused);
+                return failure(QStringLiteral("%1 is a folder").arg(target));
             const QString fresh = change.replace(target);
             QFile out(fresh);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return failure(QStringLiteral("Unable to write %1: %2")
-                                   .arg(QDir::toNativeSeparators(target), out.errorString())
-                               + Refused);
+                                   .arg(QDir::toNativeSeparators(target), out.errorString()));
             // What the entry unpacks to is counted as it comes: no table is larger than the
             // largest a learner can have, and none larger than its own header says.
             qint64 written = 0;
@@ -517,10 +512,9 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
             out.close();
             if (!tooLarge.isEmpty())
                 return failure(QStringLiteral("%1 in %2 is no table of a restore point: %3")
-                                   .arg(table, archiveName, tooLarge)
-                               + Refused);
+                                   .arg(table, archiveName, tooLarge));
             if (!read)
-                return failure(zip.errorString() + Refused);
+                return failure(zip.errorString());
             unpacked.emplace_back(target, fresh);
         }
         zip.close();
@@ -537,8 +531,7 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
                 layout = layoutOf(check);
             } catch (const dbf::Error &error) {
                 return failure(QStringLiteral("%1 in %2 cannot be used: %3")
-                                   .arg(table, archiveName, error.detail())
-                               + Refused);
+                                   .arg(table, archiveName, error.detail()));
             }
             // The layout of the table it replaces; of the program's own table of that name
             // when there is none, or it cannot be read.
@@ -555,13 +548,11 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
             }
             if (!wanted)
                 return failure(QStringLiteral("%1 in %2 is no table of this language pair")
-                                   .arg(table, archiveName)
-                               + Refused);
+                                   .arg(table, archiveName));
             if (!sameLayout(layout, *wanted))
                 return failure(QStringLiteral("%1 in %2 is not laid out as the table it would "
                                               "replace: it has the fields %3 where %4 are needed")
-                                   .arg(table, archiveName, describe(layout), describe(*wanted))
-                               + Refused);
+                                   .arg(table, archiveName, describe(layout), describe(*wanted)));
 
             // A point that does not say which pair it belongs to (made by an earlier version)
             // must show it by its stock words: the same audio number stands for the same word
@@ -582,13 +573,12 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
         if (!identified)
             return failure(QStringLiteral("%1 does not say which language pair it belongs to, "
                                           "and its words are not those of %2")
-                               .arg(archiveName, thisPair)
-                           + Refused);
+                               .arg(archiveName, thisPair));
         change.commit();
     } catch (const dbf::Error &error) {
         const dbf::Error named = change.aboutTarget(error);
         if (!change.isMade())
-            return failure(named.message() + Refused);
+            return failure(named.message());
         Outcome outcome = failure(
             named.message()
             + QStringLiteral(". The restore is finished the next time Glossarion starts"));

@@ -172,12 +172,23 @@ Consolidation consolidate(const Session &session, const QString &folder)
         result.categories.append(category);
     }
 
+    // The two lists are written beside the earlier ones and replace them as one change, so a
+    // failure or a crash leaves both earlier lists or both new ones.
     const QDir out(folder);
-    result.problem = WordLists::writeZipList(out.filePath(WordsArchive), WordsTable, words,
-                                             session.archivePassword);
-    if (result.problem.isEmpty())
-        result.problem = WordLists::writeZipList(out.filePath(PhrasesArchive), PhrasesTable,
-                                                 phrases, session.archivePassword);
+    dbf::TableSetReplacement change(out.absolutePath());
+    try {
+        dbf::TableSetReplacement::finishInterrupted(out.absolutePath());
+        result.problem = WordLists::writeZipList(change.replace(out.filePath(WordsArchive)),
+                                                 WordsTable, words, session.archivePassword);
+        if (result.problem.isEmpty())
+            result.problem
+                = WordLists::writeZipList(change.replace(out.filePath(PhrasesArchive)),
+                                          PhrasesTable, phrases, session.archivePassword);
+        if (result.problem.isEmpty())
+            change.commit();
+    } catch (const dbf::Error &e) {
+        result.problem = QString::fromUtf8(change.aboutTarget(e).what());
+    }
     result.done = result.problem.isEmpty();
     return result;
 }

@@ -88,8 +88,8 @@ struct Consolidation
 };
 
 // Reads the words of categories 1 to 17 and writes the two ZIP lists into `folder`, protected
-// with the session's archive password. The tables are built in a temporary folder; the archives
-// replace earlier ones only when complete.
+// with the session's archive password. The tables are built in a temporary folder; the two
+// archives replace earlier ones together, as one change of the folder, once both are complete.
 Consolidation consolidate(const Session &session, const QString &folder);
 
 } // namespace CategoryOperations

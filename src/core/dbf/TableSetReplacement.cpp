@@ -185,7 +185,7 @@ QString TableSetReplacement::recordPath(const QString &folder)
 bool TableSetReplacement::isLeftover(const QString &fileName)
 {
     static const QRegularExpression form(
-        QStringLiteral("^\\..+\\.dbf(\\.[A-Za-z0-9]{6})+(\\.journal)?$"),
+        QStringLiteral("^\\..+\\.(dbf|zip)(\\.[A-Za-z0-9]{6})+(\\.journal)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return form.match(fileName).hasMatch();
 }

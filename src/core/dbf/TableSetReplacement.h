@@ -78,8 +78,8 @@ public:
     // ".tables.change" in `folder`.
     static QString recordPath(const QString &folder);
     // Whether `fileName` is one that finishInterrupted() removes as a leftover: a hidden
-    // temporary copy of a table (".<name>.dbf.XXXXXX", possibly with further such parts) or its
-    // journal.
+    // temporary copy of a table or of a ZIP list (".<name>.dbf.XXXXXX", ".<name>.zip.XXXXXX",
+    // possibly with further such parts) or its journal.
     static bool isLeftover(const QString &fileName);
 
     // One rename or removal of a change, by file names inside the folder. `temporary` is empty

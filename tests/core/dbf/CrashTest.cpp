@@ -21,6 +21,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -411,7 +412,8 @@ Plan planOf(std::uint32_t seed)
         TablePlan t;
         // The first two are copied, as an import's tables are, so every change has a copy.
         t.kind = QString::fromLatin1(kinds[i < 2 ? 0 : pick(4)]);
-        t.name = QStringLiteral("%1%2.dbf").arg(t.kind == u"new" ? u"n" : u"t").arg(i + 1);
+        t.name
+            = (t.kind == u"new" ? QStringLiteral("n%1.dbf") : QStringLiteral("t%1.dbf")).arg(i + 1);
         t.before = t.kind == u"new" ? 0 : 1 + pick(30);
         t.after = t.kind == u"copy" ? t.before : t.kind == u"remove" ? 0 : 1 + pick(30);
         plan.tables.push_back(t);

@@ -214,6 +214,9 @@ TEST(TableSetRecord, LeftoversAreTemporaryTablesAndTheirJournalsOnly)
         { "food.dbf.ab12CD", false },
         { ".notes.txt.ab12CD", false },
         { ".food.dbf.ab12CD.journalx", false },
+        { ".Consolidated Phrases.zip.ab12CD", true },
+        { ".words.zip.ab12CD.Zz99zZ", true },
+        { "words.zip", false },
     };
     for (const auto &[name, leftover] : names)
         EXPECT_EQ(TableSetReplacement::isLeftover(QString::fromUtf8(name)), leftover) << name;
