@@ -1,6 +1,7 @@
 #include "maintenance/RestorePoints.h"
 
 #include "core/dbf/DbfHeader.h"
+#include "core/dbf/RollbackJournal.h"
 #include "core/dbf/Table.h"
 #include "core/util/ZipArchive.h"
 #include "support/TestFiles.h"
@@ -672,6 +673,42 @@ TEST(RestorePoints, ABombIsRefusedWhileItUnpacks)
         EXPECT_EQ(QDir(f.session.userDataFolder).entryList(QDir::Files | QDir::Hidden),
                   before.keys());
     }
+}
+
+// A table that a crash left half written, with its journal beside it: the point takes it as it was
+// before that change, and a restore over it is not undone by the journal at the next open.
+TEST(RestorePoints, AJournalBesideATableIsSettledBeforeAPointIsTakenOrRestored)
+{
+    RestoreFixture f;
+    const QByteArray foodBefore = TestFiles::read(f.food);
+    const auto halfWrite = [&] {
+        // Bytes of record 2 changed, their old bytes in a whole journal.
+        QByteArray bytes = TestFiles::read(f.food);
+        const qsizetype at = bytes.size() - 200;
+        const QByteArray old = bytes.mid(at, 50);
+        bytes.replace(at, 50, QByteArray(50, 'X'));
+        TestFiles::write(f.food, bytes);
+        TestFiles::write(dbf::RollbackJournal::pathFor(f.food),
+                         dbf::RollbackJournal::encode(bytes.size(), { { at, old } }));
+    };
+    halfWrite();
+    ASSERT_TRUE(f.points.create(QStringLiteral("p"), Day1).ok);
+    EXPECT_EQ(TestFiles::read(f.food), foodBefore);
+    EXPECT_FALSE(QFileInfo::exists(dbf::RollbackJournal::pathFor(f.food)));
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.openForReading(f.backups("1.gsb"), Password));
+        EXPECT_EQ(zip.read(QStringLiteral("food.dbf")), std::optional(foodBefore));
+    }
+
+    f.bank(f.food, 2);
+    const QByteArray banked = TestFiles::read(f.food);
+    ASSERT_NE(banked, foodBefore);
+    halfWrite();
+    ASSERT_TRUE(f.points.restore(1).ok);
+    EXPECT_FALSE(QFileInfo::exists(dbf::RollbackJournal::pathFor(f.food)));
+    EXPECT_EQ(f.text(f.food, 2, L::Banked), L::No) << "not restored as the point holds it";
+    EXPECT_EQ(TestFiles::read(f.food), foodBefore);
 }
 
 // The limit follows from the largest table a learner can have.
