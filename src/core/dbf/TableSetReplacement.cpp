@@ -129,7 +129,7 @@ void writeRecord(const QString &folder, const QByteArray &record)
 
 // The renames and removals of a change whose record is on disk, then the record's removal. A
 // rename whose temporary file is gone was done before.
-void apply(const QString &folder, const std::vector<TableSetReplacement::Step> &steps)
+void applySteps(const QString &folder, const std::vector<TableSetReplacement::Step> &steps)
 {
     const QDir dir(folder);
     for (const TableSetReplacement::Step &step : steps) {
@@ -307,7 +307,7 @@ void TableSetReplacement::commit()
     FaultPoints::reached(FaultPoints::ChangeCopiesWritten);
     writeRecord(m_folder, encode(m_entries));
     m_committed = true; // the new files belong to the record now
-    apply(m_folder, m_entries);
+    applySteps(m_folder, m_entries);
 }
 
 void TableSetReplacement::finishInterrupted(const QString &folder)
@@ -327,7 +327,7 @@ void TableSetReplacement::finishInterrupted(const QString &folder)
         file.close();
         std::vector<Step> steps;
         if (bytes.size() <= MaxRecordBytes && parse(bytes, steps)) {
-            apply(folder, steps);
+            applySteps(folder, steps);
         } else {
             // Cut off while it was written: the change was never made. Its new files are
             // removed below with the other leftovers.

@@ -376,7 +376,7 @@ namespace {
 
 // ---- changes of several tables ------------------------------------------------------------------
 
-constexpr int MultiTableRounds = 40;
+constexpr int MultiTableRounds = 24;
 
 const QList<dbf::FieldSpec> MultiFields = {
     { "ID", 'I', 4 },

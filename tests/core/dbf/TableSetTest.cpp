@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using dbf::OpenMode;
 using dbf::Table;
 using dbf::TableSetReplacement;
@@ -148,12 +150,19 @@ TEST_F(TableSet, OpeningTheFolderFinishesAWholeRecordAndDropsAnyOtherChange)
         // What single rewrites cut off leave: a temporary table and the journal of a copy.
         writeWords(dir.filePath(QStringLiteral(".c.dbf.Zz99zZ")), { "C?" });
         writeFile(dir.filePath(QStringLiteral("..a.dbf.Xa12bC.Qq11qQ.journal")), "x");
-        if (k.renamesDone >= 1)
-            ASSERT_TRUE(QFile::rename(dir.filePath(".a.dbf.Xa12bC"), a));
-        if (k.renamesDone >= 2)
+        if (k.renamesDone >= 1) {
+            ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(".a.dbf.Xa12bC")).constData(),
+                                  QFile::encodeName(a).constData()),
+                      0);
+        }
+        if (k.renamesDone >= 2) {
             ASSERT_TRUE(QFile::remove(b));
-        if (k.renamesDone >= 3)
-            ASSERT_TRUE(QFile::rename(dir.filePath(".d.dbf.Yd34eF"), d));
+        }
+        if (k.renamesDone >= 3) {
+            ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath(".d.dbf.Yd34eF")).constData(),
+                                  QFile::encodeName(d).constData()),
+                      0);
+        }
         if (k.record)
             writeFile(TableSetReplacement::recordPath(m_dir.path()), *k.record);
         // A journal of a table in place belongs to that table: it stays for its next open.
