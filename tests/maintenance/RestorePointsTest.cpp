@@ -39,7 +39,7 @@ struct RestoreFixture : WordTablesFixture
         session.learningLanguage = QStringLiteral("Spanish");
         food = makeNumberedTable(QStringLiteral("food.dbf"), CategoryTable::Layout::Category, 5);
         verbs = makeNumberedTable(QStringLiteral("verbs.dbf"), CategoryTable::Layout::Category, 3);
-        makeTable(QStringLiteral("np.dbf"), { { QStringLiteral("Notes"), 'C', 20 } }, 1);
+        makeTable(QStringLiteral("np.dbf"), L::notepadTable(), 1);
         tk = makeTable(QStringLiteral("tk.dbf"), { { QStringLiteral("Secs"), 'N', 8 } }, 2);
         TestFiles::write(data(QStringLiteral("notes.txt")), "not a table");
     }
