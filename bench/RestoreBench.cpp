@@ -3,8 +3,10 @@
 #include "BenchSupport.h"
 #include "RecountBench.h"
 
+#include "core/dbf/DbfHeader.h"
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
+#include "core/util/ZipArchive.h"
 #include "maintenance/RestorePoints.h"
 #include "words/CompanionTables.h"
 
@@ -132,6 +134,32 @@ int runRestoreBench(const RestoreBenchOptions &options, QTextStream &out, QTextS
     if (!referenceOk)
         return 2;
 
+    // A bomb: food.dbf with a header of the category table's layout that claims 50,000 words,
+    // its bytes going on 16 MB past the largest table a learner can have.
+    const QString bombPath = points.archivePath(QStringLiteral("bomb.gsb"));
+    {
+        QByteArray bomb(RestorePoints::maxTableBytes() + (16 << 20), '\0');
+        QByteArray header = dbf::DbfHeader::forFields(QString(), L::categoryTable()).toBytes();
+        for (int i = 0; i < 4; ++i)
+            header[4 + i] = char((50000u >> (8 * i)) & 0xFF);
+        bomb.replace(0, header.size(), header);
+        ZipArchive zip;
+        if (!zip.create(bombPath, Password)
+            || !zip.addData(
+                QLatin1String(RestorePoints::MarkerEntry),
+                RestorePoints::markerText(session.primaryLanguage, session.learningLanguage))
+            || !zip.addData(QStringLiteral("food.dbf"), bomb) || !zip.close()) {
+            err << zip.errorString() << Qt::endl;
+            return 1;
+        }
+    }
+    RestorePoints::Outcome bombed;
+    const double bombMs = bestMs(options.rounds, [&] { bombed = points.restoreArchive(bombPath); });
+    if (bombed.ok) {
+        err << "the bomb was restored" << Qt::endl;
+        return 1;
+    }
+
     const double createRatio = createMs / zipMs;
     const double restoreRatio = restoreMs / unzipMs;
     out << "tables: " << tables.size() << Qt::endl;
@@ -145,6 +173,8 @@ int runRestoreBench(const RestoreBenchOptions &options, QTextStream &out, QTextS
     out << "restore ms: " << oneDecimal(restoreMs) << Qt::endl;
     out << "unzip -q -o -P ms: " << oneDecimal(unzipMs) << Qt::endl;
     out << "restore ratio: " << twoDecimals(restoreRatio) << " (goal <= 2.00)" << Qt::endl;
+    out << "bomb archive bytes: " << QFileInfo(bombPath).size() << Qt::endl;
+    out << "bomb refused ms: " << oneDecimal(bombMs) << " (goal < 1000)" << Qt::endl;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/UserDataReset.h"
 
 #include "app/MainWindowLogic.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/Session.h"
 #include "core/util/CaseBlindPath.h"
 #include "core/util/ShellFiles.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <system_error>
@@ -44,50 +44,47 @@ Result run(Session &session)
         return result;
     }
 
-    // 1. The masters, copied beside the learner's tables.
-    QTemporaryDir staging(data + QStringLiteral("/.reset-XXXXXX"));
-    if (!staging.isValid()) {
-        result.problem
-            = QStringLiteral("Cannot write in ") + native(data) + QLatin1Char('.') + unchanged;
+    // 1, 2. The masters copied beside the learner's tables, then put in their places and the
+    // companion tables removed as one change: a failure or a crash leaves the old tables or the
+    // new ones, never some of each.
+    static const QStringList removed = { QStringLiteral("tk.dbf"), QStringLiteral("rem.dbf"),
+                                         QStringLiteral("cats.dbf"), QStringLiteral("lsts.dbf") };
+    const auto isRemoved
+        = [](const QString &name) { return removed.contains(name, Qt::CaseInsensitive); };
+    dbf::TableSetReplacement change(data);
+    QStringList replaced;
+    try {
+        dbf::TableSetReplacement::finishInterrupted(data);
+        for (const QFileInfo &file : masters) {
+            if (isRemoved(file.fileName()))
+                continue;
+            const QString target = CaseBlindPath::resolve(data, file.fileName());
+            const QString copy = change.replace(target);
+            std::error_code error;
+            std::filesystem::copy_file(QFile::encodeName(file.absoluteFilePath()).toStdString(),
+                                       QFile::encodeName(copy).toStdString(),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error) {
+                result.problem = QStringLiteral("Cannot copy ") + native(file.absoluteFilePath())
+                    + QStringLiteral(" into ") + native(data) + QStringLiteral(" (")
+                    + QString::fromStdString(error.message()) + QStringLiteral(").") + unchanged;
+                return result;
+            }
+            // The learner's copies are written to, whatever the installed masters allow.
+            QFile::setPermissions(copy,
+                                  QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+            replaced << file.fileName();
+        }
+        for (const QString &name : removed)
+            change.remove(CaseBlindPath::resolve(data, name));
+        change.commit();
+    } catch (const dbf::Error &e) {
+        result.problem = QStringLiteral("The word tables could not be reset: %1.")
+                             .arg(QString::fromUtf8(change.aboutTarget(e).what()))
+            + unchanged;
         return result;
     }
-    for (const QFileInfo &file : masters) {
-        const QString copy = staging.filePath(file.fileName());
-        if (!QFile::copy(file.absoluteFilePath(), copy)) {
-            result.problem = QStringLiteral("Cannot copy ") + native(file.absoluteFilePath())
-                + QStringLiteral(" into ") + native(data) + QLatin1Char('.') + unchanged;
-            return result;
-        }
-        // The learner's copies are written to, whatever the installed masters allow.
-        QFile::setPermissions(copy,
-                              QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    // 2. Each one renamed over the learner's table of that name, whatever its letter case.
-    for (const QFileInfo &file : masters) {
-        const QString target = CaseBlindPath::resolve(data, file.fileName());
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(staging.filePath(file.fileName())).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (error) {
-            QStringList left;
-            for (const QFileInfo &rest : masters)
-                if (!result.replaced.contains(rest.fileName()))
-                    left << rest.fileName();
-            result.problem
-                = QStringLiteral("The word tables could not all be reset: %1 could not be "
-                                 "replaced (%2).")
-                      .arg(native(target), QString::fromStdString(error.message()))
-                + (result.replaced.isEmpty()
-                       ? unchanged
-                       : QStringLiteral("\n\nReset already: %1\nNot reset: %2\n\nYour "
-                                        "recordings and your other tables were kept.")
-                             .arg(result.replaced.join(QStringLiteral(", ")),
-                                  left.join(QStringLiteral(", "))));
-            return result;
-        }
-        result.replaced << file.fileName();
-    }
+    result.replaced = replaced;
 
     // 3. Everything that belonged to the old data.
     session.userDataReset = true;
@@ -95,8 +92,6 @@ Result run(Session &session)
     session.testType = MainWindowLogic::MultipleChoice;
     session.saveSetting(session.pairSection, QStringLiteral("TestType"), session.testType);
     session.saveSetting(session.pairSection, QStringLiteral("Initialised"), QStringLiteral("1"));
-    for (const char *name : { "tk.dbf", "rem.dbf", "cats.dbf", "lsts.dbf" })
-        QFile::remove(CaseBlindPath::resolve(data, QLatin1String(name)));
     result.done = true;
     return result;
 }

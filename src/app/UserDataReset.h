@@ -11,10 +11,10 @@ struct Session;
 // and lsts.dbf are deleted, the test type goes back to "multiplechoice" and Initialised is set so
 // that the next start begins timekeeping afresh.
 //
-// The masters are first copied into a folder beside the data and only then moved over the
-// learner's tables, one rename each, so a missing or unreadable master, a full disk or a folder
-// without write permission stops the reset before anything of the learner's is touched. Nothing
-// is deleted unless every table was replaced.
+// The masters are first copied beside the learner's tables; then they replace the tables and the
+// companion tables are removed as one change of the folder (dbf::TableSetReplacement), so a
+// missing or unreadable master, a full disk, a folder without write permission or a crash leaves
+// every table as it was or every one reset. The recordings are deleted only once it is done.
 namespace UserDataReset {
 
 struct Result

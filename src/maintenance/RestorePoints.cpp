@@ -1,11 +1,16 @@
 #include "maintenance/RestorePoints.h"
 
 #include "core/dbf/DbfError.h"
+#include "core/dbf/DbfHeader.h"
+#include "core/dbf/RollbackJournal.h"
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/Session.h"
 #include "core/util/CaseBlindPath.h"
 #include "core/util/ZipArchive.h"
 #include "core/util/ZipEntryPath.h"
+#include "study/compare/CompareWords.h"
+#include "words/CategoryLayout.h"
 #include "words/CompanionTables.h"
 
 #include <QDir>
@@ -16,8 +21,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <map>
+
+namespace L = CategoryLayout;
 
 namespace {
 
@@ -62,14 +69,72 @@ QTemporaryDir freshFolder(const QString &parent, const QString &name)
     return QTemporaryDir(parent + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
 }
 
-bool moveFile(const QString &from, const QString &to, QString *error = nullptr)
+// The layouts of the tables a data folder holds, by file name (letter case ignored); nothing
+// for a name the program does not know.
+std::optional<QList<dbf::FieldSpec>> knownLayout(const QString &fileName)
 {
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(),
-                            QFile::encodeName(to).toStdString(), code);
-    if (code && error)
-        *error = QString::fromLocal8Bit(code.message().c_str());
-    return !code;
+    const QString name = fileName.toLower();
+    for (const L::Category &category : L::categories())
+        if (name == category.fileName())
+            return category.index == L::HotList ? L::hotListTable() : L::categoryTable();
+    const std::pair<QString, QList<dbf::FieldSpec>> others[] = {
+        { L::CatsFile, L::catsTable() },
+        { L::RemovedWordsFile, L::removedWordsTable() },
+        { L::ImportedListsFile, L::importedListsTable() },
+        { L::NotepadFile, L::notepadTable() },
+        { QStringLiteral("uwr.dbf"), CompareWords::countTableFields() },
+    };
+    for (const auto &[file, fields] : others)
+        if (name == file)
+            return fields;
+    return std::nullopt;
+}
+
+std::vector<dbf::FieldLayout> layoutOf(dbf::Table &table)
+{
+    std::vector<dbf::FieldLayout> fields;
+    for (int i = 1; i <= table.fieldCount(); ++i)
+        fields.push_back(table.layout(i));
+    return fields;
+}
+
+std::vector<dbf::FieldLayout> layoutOf(const QString &fileName, const QList<dbf::FieldSpec> &specs)
+{
+    return dbf::DbfHeader::forFields(fileName, specs).fields;
+}
+
+// Whether two layouts have the same fields: names (letter case ignored), types, widths and
+// decimals, in the same order.
+bool sameLayout(const std::vector<dbf::FieldLayout> &a, const std::vector<dbf::FieldLayout> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const dbf::FieldLayout &x, const dbf::FieldLayout &y) {
+                          return x.name.compare(y.name, Qt::CaseInsensitive) == 0
+                              && x.type == y.type && x.width == y.width && x.decimals == y.decimals;
+                      });
+}
+
+QString describe(const std::vector<dbf::FieldLayout> &fields)
+{
+    QStringList out;
+    for (const dbf::FieldLayout &f : fields)
+        out << QStringLiteral("%1 %2(%3)").arg(f.name).arg(QLatin1Char(f.type)).arg(f.width);
+    return out.join(QStringLiteral(", "));
+}
+
+// The stock words of a category table (not the learner's own): audio number → translation.
+std::map<std::int64_t, QString> stockWords(const QString &path, const dbf::DatabaseKey &key)
+{
+    std::map<std::int64_t, QString> words;
+    dbf::Table table(path, dbf::OpenMode::ReadOnly, key);
+    if (table.fieldCount() < L::Custom)
+        return words;
+    for (bool more = table.first(); more; more = table.skip()) {
+        const std::int64_t audio = table.field(L::AudioNo).toInt();
+        if (audio > 0 && table.field(L::Custom).text().trimmed() != L::Yes)
+            words.emplace(audio, table.field(L::Secondary).text().trimmed());
+    }
+    return words;
 }
 
 } // namespace
@@ -167,12 +232,22 @@ QString RestorePoints::dateText(const QDate &date)
 RestorePoints::Outcome RestorePoints::pack(const QString &archivePath,
                                            const Progress &progress) const
 {
+    // The folder is opened as start-up opens it, and each table's interrupted change (a
+    // journal beside it) is acted on as opening the table would, so the point never holds a
+    // change of several tables or of one table half made.
     QDir data(m_session.userDataFolder);
     QStringList tables;
-    for (const QString &file :
-         data.entryList({ QStringLiteral("*.dbf") }, QDir::Files | QDir::Hidden, QDir::Name))
-        if (!isTimeKeepingTable(file))
-            tables << file;
+    try {
+        dbf::TableSetReplacement::finishInterrupted(m_session.userDataFolder);
+        for (const QString &file :
+             data.entryList({ QStringLiteral("*.dbf") }, QDir::Files | QDir::Hidden, QDir::Name))
+            if (!isTimeKeepingTable(file))
+                tables << file;
+        for (const QString &table : tables)
+            dbf::RollbackJournal::recover(data.filePath(table));
+    } catch (const dbf::Error &error) {
+        return failure(error.message());
+    }
     if (tables.isEmpty())
         return failure(QStringLiteral("There are no tables in %1").arg(m_session.userDataFolder));
 
@@ -196,6 +271,8 @@ RestorePoints::Outcome RestorePoints::pack(const QString &archivePath,
         zip.setWriteProgress(
             [&](double share) { progress(count + int(share * count), 2 * count); });
     if (!zip.create(archivePath, m_session.archivePassword) || !zip.addFolder(staging.path())
+        || !zip.addData(QLatin1String(MarkerEntry),
+                        markerText(m_session.primaryLanguage, m_session.learningLanguage))
         || !zip.close())
         return failure(zip.errorString());
     if (progress)
@@ -276,6 +353,50 @@ RestorePoints::Outcome RestorePoints::restore(int record) const
     return restoreArchive(archivePath(chosen->fileName));
 }
 
+qint64 RestorePoints::maxTableBytes()
+{
+    qint64 largest = 0;
+    for (const QList<dbf::FieldSpec> &fields : { L::categoryTable(), L::hotListTable() }) {
+        const dbf::DbfHeader header = dbf::DbfHeader::forFields(QString(), fields);
+        largest
+            = std::max(largest, header.headerLength + qint64(MaxWords) * header.recordLength + 1);
+    }
+    return largest;
+}
+
+QByteArray RestorePoints::markerText(const QString &primary, const QString &learning)
+{
+    return QStringLiteral("[RestorePoint]\r\nPrimary=%1\r\nLearning=%2\r\n")
+        .arg(primary, learning)
+        .toUtf8();
+}
+
+bool RestorePoints::parseMarker(const QByteArray &text, QString &primary, QString &learning)
+{
+    primary.clear();
+    learning.clear();
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (lines.value(0).trimmed() != u"[RestorePoint]")
+        return false;
+    bool hasPrimary = false;
+    bool hasLearning = false;
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key.compare(u"Primary", Qt::CaseInsensitive) == 0) {
+            primary = value;
+            hasPrimary = true;
+        } else if (key.compare(u"Learning", Qt::CaseInsensitive) == 0) {
+            learning = value;
+            hasLearning = true;
+        }
+    }
+    return hasPrimary && hasLearning;
+}
+
 RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
 {
     const QString archiveName = QFileInfo(path).fileName();
@@ -290,10 +411,13 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
     const QString foreign = QStringLiteral("%1 is not a restore point of Glossarion: it holds %2");
     QStringList tables;
     QSet<QString> targets;
+    bool marked = false;
     for (const QString &entry : zip.entryNames()) {
         const std::optional<QString> relative = Zip::relativeEntryPath(entry);
         if (!relative || *relative != entry || entry.contains(QLatin1Char('/')))
             return failure(foreign.arg(archiveName, entry));
+        if (entry.compare(QLatin1String(MarkerEntry), Qt::CaseInsensitive) == 0)
+            marked = true;
         if (!isTable(entry) || isTimeKeepingTable(entry))
             continue;
         if (targets.contains(entry.toLower()))
@@ -304,80 +428,164 @@ RestorePoints::Outcome RestorePoints::restoreArchive(const QString &path) const
     if (tables.isEmpty())
         return failure(QStringLiteral("%1 holds no tables").arg(archiveName));
 
-    QTemporaryDir staging = freshFolder(folder(), QStringLiteral("restore"));
-    if (!staging.isValid())
-        return failure(QStringLiteral("Unable to create a folder in %1").arg(folder()));
-    const QString fresh = staging.filePath(QStringLiteral("tables"));
-    const QString aside = staging.filePath(QStringLiteral("replaced"));
-    if (!QDir().mkpath(fresh) || !QDir().mkpath(aside))
-        return failure(QStringLiteral("Unable to create a folder in %1").arg(folder()));
-
-    for (const QString &table : tables) {
-        if (!zip.extract(table, fresh))
-            return failure(zip.errorString());
-        try {
-            dbf::Table check(QDir(fresh).filePath(table), dbf::OpenMode::ReadOnly,
-                             m_session.databaseKey);
-            for (bool more = check.first(); more; more = check.skip()) { }
-        } catch (const dbf::Error &error) {
-            return failure(QStringLiteral("%1 in %2 cannot be used: %3")
-                               .arg(table, archiveName, error.detail()));
-        }
+    // The pair the point belongs to, as it says itself.
+    const QString thisPair
+        = m_session.primaryLanguage + QStringLiteral("–") + m_session.learningLanguage;
+    if (marked) {
+        const std::optional<QByteArray> text = zip.read(QLatin1String(MarkerEntry), 4096);
+        QString primary;
+        QString learning;
+        if (!text || !parseMarker(*text, primary, learning))
+            return failure(QStringLiteral("%1 does not say clearly which language pair it "
+                                          "belongs to")
+                               .arg(archiveName));
+        if (primary.compare(m_session.primaryLanguage, Qt::CaseInsensitive) != 0
+            || learning.compare(m_session.learningLanguage, Qt::CaseInsensitive) != 0)
+            return failure(QStringLiteral("%1 is a restore point of the %2–%3 language pair, not "
+                                          "of %4")
+                               .arg(archiveName, primary, learning, thisPair));
     }
-    zip.close();
 
-    // Each table the archive replaces is moved aside, the archive's one moved in; when any step
-    // fails the moves are undone in reverse, so the data folder holds one date or the other.
-    struct Move
-    {
-        QString target;
-        QString keptAt; // where the replaced table waits, "" when there was none
-        bool placed = false;
-    };
-    QList<Move> moves;
-    QString failed;
-    for (const QString &table : tables) {
-        Move move { CaseBlindPath::resolve(m_session.userDataFolder, table), QString(), false };
-        const QFileInfo target(move.target);
-        QString reason;
-        if (target.isDir() && !target.isSymLink()) {
-            failed = QStringLiteral("%1 is a folder").arg(move.target);
-            break;
+    // The folder is opened as start-up opens it: a change of several tables that a crash cut
+    // off is finished or dropped before the tables are compared and replaced.
+    const QString data = m_session.userDataFolder;
+    try {
+        dbf::TableSetReplacement::finishInterrupted(data);
+    } catch (const dbf::Error &error) {
+        return failure(error.message());
+    }
+
+    // Each table is unpacked beside the one it replaces, checked, and then all replace theirs
+    // as one change; a refusal or a failure leaves the data folder as it was.
+    const qint64 limit = maxTableBytes();
+    dbf::TableSetReplacement change(data);
+    std::vector<std::pair<QString, QString>> unpacked; // target, new file
+    try {
+        for (const QString &table : tables) {
+            const QString target = CaseBlindPath::resolve(data, table);
+            const QFileInfo targetInfo(target);
+            if (targetInfo.isDir() && !targetInfo.isSymLink())
+                return failure(QStringLiteral("%1 is a folder").arg(target));
+            const QString fresh = change.replace(target);
+            QFile out(fresh);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return failure(QStringLiteral("Unable to write %1: %2")
+                                   .arg(QDir::toNativeSeparators(target), out.errorString()));
+            // What the entry unpacks to is counted as it comes: no table is larger than the
+            // largest a learner can have, and none larger than its own header says.
+            qint64 written = 0;
+            qint64 declared = limit;
+            QString tooLarge;
+            QByteArray head;
+            const bool read = zip.readInPieces(table, [&](const char *bytes, qint64 size) {
+                if (head.size() < dbf::DbfHeader::PrefixSize) {
+                    head.append(bytes,
+                                qMin<qint64>(size, dbf::DbfHeader::PrefixSize - head.size()));
+                    if (head.size() == dbf::DbfHeader::PrefixSize) {
+                        const auto u = [&](int at) { return quint64(quint8(head[at])); };
+                        const quint64 count = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
+                        const quint64 headerLength = u(8) | u(9) << 8;
+                        const quint64 recordLength = u(10) | u(11) << 8;
+                        const quint64 claimed = headerLength + count * recordLength + 1;
+                        if (claimed > quint64(limit)) {
+                            tooLarge = QStringLiteral("its header claims %1 records, more than "
+                                                      "the largest table a learner can have")
+                                           .arg(count);
+                            return false;
+                        }
+                        // Room for the records of an append that a crash cut off before the
+                        // header counted them.
+                        declared = std::min(limit, qint64(claimed) + (2 << 20));
+                    }
+                }
+                written += size;
+                if (written > declared) {
+                    tooLarge = QStringLiteral("it unpacks to more than %1 bytes").arg(declared);
+                    return false;
+                }
+                if (out.write(bytes, size) != size) {
+                    tooLarge = out.errorString();
+                    return false;
+                }
+                return true;
+            });
+            out.close();
+            if (!tooLarge.isEmpty())
+                return failure(QStringLiteral("%1 in %2 is no table of a restore point: %3")
+                                   .arg(table, archiveName, tooLarge));
+            if (!read)
+                return failure(zip.errorString());
+            unpacked.emplace_back(target, fresh);
         }
-        if (target.exists() || target.isSymLink()) {
-            move.keptAt = QDir(aside).filePath(table);
-            if (!moveFile(move.target, move.keptAt, &reason)) {
-                failed = QStringLiteral("Unable to move %1: %2").arg(move.target, reason);
-                break;
+        zip.close();
+
+        bool identified = false;
+        int agree = 0;
+        int differ = 0;
+        for (const auto &[target, fresh] : unpacked) {
+            const QString table = QFileInfo(target).fileName();
+            std::vector<dbf::FieldLayout> layout;
+            try {
+                dbf::Table check(fresh, dbf::OpenMode::ReadOnly, m_session.databaseKey);
+                for (bool more = check.first(); more; more = check.skip()) { }
+                layout = layoutOf(check);
+            } catch (const dbf::Error &error) {
+                return failure(QStringLiteral("%1 in %2 cannot be used: %3")
+                                   .arg(table, archiveName, error.detail()));
+            }
+            // The layout of the table it replaces; of the program's own table of that name
+            // when there is none, or it cannot be read.
+            std::optional<std::vector<dbf::FieldLayout>> wanted;
+            if (QFileInfo(target).isFile()) {
+                try {
+                    dbf::Table current(target, dbf::OpenMode::ReadOnly, m_session.databaseKey);
+                    wanted = layoutOf(current);
+                } catch (const dbf::Error &) { }
+            }
+            if (!wanted) {
+                if (const auto known = knownLayout(table))
+                    wanted = layoutOf(table, *known);
+            }
+            if (!wanted)
+                return failure(QStringLiteral("%1 in %2 is no table of this language pair")
+                                   .arg(table, archiveName));
+            if (!sameLayout(layout, *wanted))
+                return failure(QStringLiteral("%1 in %2 is not laid out as the table it would "
+                                              "replace: it has the fields %3 where %4 are needed")
+                                   .arg(table, archiveName, describe(layout), describe(*wanted)));
+
+            // A point that does not say which pair it belongs to (made by an earlier version)
+            // must show it by its stock words: the same audio number stands for the same word
+            // in the table it replaces.
+            const L::Category *category = L::byTag(QFileInfo(table).completeBaseName());
+            if (!marked && category && category->isStock() && QFileInfo(target).isFile()) {
+                try {
+                    const auto ours = stockWords(target, m_session.databaseKey);
+                    for (const auto &[audio, word] : stockWords(fresh, m_session.databaseKey)) {
+                        const auto it = ours.find(audio);
+                        if (it != ours.end())
+                            ++(it->second == word ? agree : differ);
+                    }
+                } catch (const dbf::Error &) { }
             }
         }
-        moves.append(move);
-        if (!moveFile(QDir(fresh).filePath(table), move.target, &reason)) {
-            failed = QStringLiteral("Unable to replace %1: %2").arg(move.target, reason);
-            break;
-        }
-        moves.last().placed = true;
+        identified = marked || agree > differ;
+        if (!identified)
+            return failure(QStringLiteral("%1 does not say which language pair it belongs to, "
+                                          "and its words are not those of %2")
+                               .arg(archiveName, thisPair));
+        change.commit();
+    } catch (const dbf::Error &error) {
+        const dbf::Error named = change.aboutTarget(error);
+        if (!change.isMade())
+            return failure(named.message());
+        Outcome outcome = failure(
+            named.message()
+            + QStringLiteral(". The restore is finished the next time Glossarion starts"));
+        outcome.tablesChanged = true;
+        return outcome;
     }
-    if (failed.isEmpty())
-        return {};
-
-    QStringList lost;
-    for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
-        if (it->placed)
-            QFile::remove(it->target);
-        if (!it->keptAt.isEmpty() && !moveFile(it->keptAt, it->target))
-            lost << it->target;
-    }
-    if (lost.isEmpty())
-        return failure(failed);
-    // The staging folder holds what could not be put back; it must not be removed.
-    staging.setAutoRemove(false);
-    Outcome outcome
-        = failure(failed
-                  + QStringLiteral(". The tables %1 could not be put back; they are kept in %2")
-                        .arg(lost.join(QStringLiteral(", ")), aside));
-    outcome.tablesChanged = true;
-    return outcome;
+    return {};
 }
 
 RestorePoints::Outcome RestorePoints::remove(int record) const

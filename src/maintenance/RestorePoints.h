@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,10 +20,15 @@ struct Session;
 //     if (!made.ok) report(made.error);
 //
 // Nothing is left half done: an archive replaces the old one only once it is completely written
-// and its record is dated afterwards; a restore takes the archive's tables into a fresh folder,
-// checks that each one opens with the installation's key and only then moves them into the data
-// folder, putting the tables they replaced back when any move fails. Failures are reported in
-// Outcome::error, never thrown.
+// and its record is dated afterwards. A point carries a marker (MarkerEntry) naming its language
+// pair. A restore takes only what is this pair's restore point: every table is unpacked beside the
+// one it replaces, counting what it unpacks to (no table larger than maxTableBytes(), nor than its
+// own header says), and must open with the installation's key, read to the end and have the
+// layout of the table it replaces; the marker must name this pair, or, in a point made before
+// points carried it, the stock words must be those of this pair's tables. Only then do the tables
+// replace theirs, as one change of the data folder (dbf::TableSetReplacement): a crash leaves the
+// old tables or the restored ones. A refused point names why and changes nothing. Failures are
+// reported in Outcome::error, never thrown.
 class RestorePoints
 {
 public:
@@ -31,6 +37,10 @@ public:
     static constexpr int NameBytes = 65; // width of Descript
     static constexpr auto IndexFile = "bks.dbf";
     static constexpr auto ArchiveSuffix = ".gsb";
+    // The entry that names the point's language pair (an INI text: Primary=, Learning=).
+    static constexpr auto MarkerEntry = "restore-point.ini";
+    // The most words a learner's table holds; the size limit of a restored table follows from it.
+    static constexpr int MaxWords = 50000;
 
     struct Point
     {
@@ -87,6 +97,13 @@ public:
     Outcome restore(int record) const;
     // Returns the data folder's tables to those of an archive (the reader of restore()).
     Outcome restoreArchive(const QString &archivePath) const;
+    // The most bytes a table of a restore point may unpack to: a category table (or the hot
+    // list, whichever is larger) with MaxWords words.
+    static qint64 maxTableBytes();
+    // The marker's text, and back (false when it is not a marker naming both languages).
+    static QByteArray markerText(const QString &primary, const QString &learning);
+    static bool parseMarker(const QByteArray &text, QString &primary, QString &learning);
+
     // Deletes the record (the table is packed) and its archive file.
     Outcome remove(int record) const;
 

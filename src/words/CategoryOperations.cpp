@@ -1,6 +1,7 @@
 #include "words/CategoryOperations.h"
 
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/Session.h"
 #include "words/CatsTable.h"
 #include "words/WordLists.h"
@@ -74,48 +75,65 @@ const QStringList &deleteAllTables()
 
 DeleteAllResult deleteAllWords(const Session &session, const CategoryTable::Progress &progress)
 {
+    // Every table is emptied in a copy beside it; the copies replace the tables, and lsts.dbf and
+    // rem.dbf go, as one change: a failure or a crash leaves every word or none.
     DeleteAllResult result;
     const QStringList &tables = deleteAllTables();
-    int done = 0;
-    for (const QString &name : tables) {
-        const CategoryTable table(session, name);
-        if (table.exists()) {
-            try {
-                table.empty();
-                ++result.emptied;
-            } catch (const dbf::Error &e) {
-                result.failures.append(QString::fromUtf8(e.what()));
+    dbf::TableSetReplacement change(session.userDataFolder);
+    try {
+        dbf::TableSetReplacement::finishInterrupted(session.userDataFolder);
+        int done = 0;
+        int emptied = 0;
+        for (const QString &name : tables) {
+            const CategoryTable table(session, name);
+            if (table.exists()) {
+                dbf::Table copy(change.copy(table.path()), dbf::OpenMode::ReadWrite,
+                                session.databaseKey);
+                copy.empty();
+                copy.close();
+                ++emptied;
             }
+            if (progress)
+                progress(++done, int(tables.size()));
         }
-        if (progress)
-            progress(++done, int(tables.size()));
+        for (const QString &companion : { L::ImportedListsFile, L::RemovedWordsFile })
+            change.remove(CategoryTable::pathIn(session.userDataFolder, companion));
+        change.commit();
+        result.emptied = emptied;
+    } catch (const dbf::Error &e) {
+        result.failures.append(QString::fromUtf8(change.aboutTarget(e).what()));
     }
-    QFile::remove(CategoryTable::pathIn(session.userDataFolder, L::ImportedListsFile));
-    QFile::remove(CategoryTable::pathIn(session.userDataFolder, L::RemovedWordsFile));
     return result;
 }
 
 QStringList resetOrShuffle(const Session &session, const QList<int> &indexes, BulkMode mode,
                            const CategoryTable::Progress &progress)
 {
-    QStringList failures;
-    int done = 0;
-    for (const int index : indexes) {
-        const CategoryTable table(session, L::byIndex(index).tag);
-        if (table.exists()) {
-            try {
+    // Each category is reset or shuffled in a copy beside its table; the copies replace the
+    // tables as one change, so a failure or a crash leaves every category as it was or every one
+    // changed.
+    dbf::TableSetReplacement change(session.userDataFolder);
+    try {
+        dbf::TableSetReplacement::finishInterrupted(session.userDataFolder);
+        int done = 0;
+        for (const int index : indexes) {
+            const CategoryTable table(session, L::byIndex(index).tag);
+            if (table.exists()) {
+                const CategoryTable copy(change.copy(table.path()), session.databaseKey,
+                                         table.layout());
                 if (mode == BulkMode::Reset)
-                    table.resetBanked();
+                    copy.resetBanked();
                 else
-                    table.shuffle();
-            } catch (const dbf::Error &e) {
-                failures.append(QString::fromUtf8(e.what()));
+                    copy.shuffle();
             }
+            if (progress)
+                progress(++done, int(indexes.size()));
         }
-        if (progress)
-            progress(++done, int(indexes.size()));
+        change.commit();
+    } catch (const dbf::Error &e) {
+        return { QString::fromUtf8(change.aboutTarget(e).what()) };
     }
-    return failures;
+    return {};
 }
 
 Consolidation consolidate(const Session &session, const QString &folder)
@@ -154,12 +172,23 @@ Consolidation consolidate(const Session &session, const QString &folder)
         result.categories.append(category);
     }
 
+    // The two lists are written beside the earlier ones and replace them as one change, so a
+    // failure or a crash leaves both earlier lists or both new ones.
     const QDir out(folder);
-    result.problem = WordLists::writeZipList(out.filePath(WordsArchive), WordsTable, words,
-                                             session.archivePassword);
-    if (result.problem.isEmpty())
-        result.problem = WordLists::writeZipList(out.filePath(PhrasesArchive), PhrasesTable,
-                                                 phrases, session.archivePassword);
+    dbf::TableSetReplacement change(out.absolutePath());
+    try {
+        dbf::TableSetReplacement::finishInterrupted(out.absolutePath());
+        result.problem = WordLists::writeZipList(change.replace(out.filePath(WordsArchive)),
+                                                 WordsTable, words, session.archivePassword);
+        if (result.problem.isEmpty())
+            result.problem
+                = WordLists::writeZipList(change.replace(out.filePath(PhrasesArchive)),
+                                          PhrasesTable, phrases, session.archivePassword);
+        if (result.problem.isEmpty())
+            change.commit();
+    } catch (const dbf::Error &e) {
+        result.problem = QString::fromUtf8(change.aboutTarget(e).what());
+    }
     result.done = result.problem.isEmpty();
     return result;
 }

@@ -42,19 +42,21 @@ const QStringList &deleteAllTables();
 struct DeleteAllResult
 {
     int emptied = 0;
-    // Each table that exists but could not be emptied, with what went wrong.
+    // What went wrong, naming the table; then nothing was deleted.
     QStringList failures;
 };
-// Empties every table of deleteAllTables() that exists, then removes lsts.dbf and rem.dbf.
-// Recordings and the Find notepad stay. `progress` is told after each of the 18 tables.
+// Empties every table of deleteAllTables() that exists and removes lsts.dbf and rem.dbf, all as
+// one change: when any table cannot be emptied nothing changes. Recordings and the Find notepad
+// stay. `progress` is told after each of the 18 tables.
 DeleteAllResult deleteAllWords(const Session &session,
                                const CategoryTable::Progress &progress = {});
 
 // ---- reset banked and shuffle
 
 enum class BulkMode { Reset, Shuffle };
-// Resets or shuffles the categories of `indexes` (1 to 18) in order; tables that do not exist are
-// skipped. `progress` is told after each category. Returns the failures, each naming its table.
+// Resets or shuffles the categories of `indexes` (1 to 18) as one change; tables that do not
+// exist are skipped. `progress` is told after each category. Returns the failure, naming its
+// table; then no category changed.
 QStringList resetOrShuffle(const Session &session, const QList<int> &indexes, BulkMode mode,
                            const CategoryTable::Progress &progress = {});
 
@@ -86,8 +88,8 @@ struct Consolidation
 };
 
 // Reads the words of categories 1 to 17 and writes the two ZIP lists into `folder`, protected
-// with the session's archive password. The tables are built in a temporary folder; the archives
-// replace earlier ones only when complete.
+// with the session's archive password. The tables are built in a temporary folder; the two
+// archives replace earlier ones together, as one change of the folder, once both are complete.
 Consolidation consolidate(const Session &session, const QString &folder);
 
 } // namespace CategoryOperations

@@ -1,8 +1,10 @@
 #include "words/TableReplacement.h"
 
 #include "core/dbf/DbfError.h"
+#include "core/dbf/RollbackJournal.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -25,7 +27,15 @@ template<typename Work> void asTarget(const QString &target, const QString &temp
 TableReplacement::TableReplacement(const QString &target)
     : m_target(target)
     , m_file(target)
-{ }
+{
+    // A journal beside the target is acted on as opening the table would (the old bytes go back
+    // when it is whole), so a copy never starts from half a change and no journal is left to be
+    // replayed onto the new table at its next open.
+    if (QFileInfo(target).isFile())
+        dbf::RollbackJournal::recover(target);
+    else
+        dbf::RollbackJournal::discard(target);
+}
 
 void TableReplacement::copyTarget()
 {

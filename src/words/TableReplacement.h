@@ -18,7 +18,8 @@
 //     });
 //     replacement.commit();
 //
-// Failures throw dbf::Error naming the target, also those of the temporary file.
+// A journal of an interrupted change beside the target is acted on first, as opening the table
+// would. Failures throw dbf::Error naming the target, also those of the temporary file.
 class TableReplacement
 {
 public:

@@ -1,15 +1,14 @@
 #include "words/WordImport.h"
 
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/Session.h"
 #include "words/CatsTable.h"
 #include "words/CompanionTables.h"
-#include "words/TableReplacement.h"
 
 #include <QFileInfo>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace L = CategoryLayout;
@@ -104,6 +103,14 @@ Result write(const Session &session, const QList<Batch> &batches, bool learnersW
              const QStringList &files, const QString &date, const CategoryTable::Progress &progress)
 {
     Result result;
+    // A change of several tables that a crash cut off is finished (or dropped) first, so the
+    // checks read the tables as they are.
+    try {
+        dbf::TableSetReplacement::finishInterrupted(session.userDataFolder);
+    } catch (const dbf::Error &e) {
+        result.problem = QString::fromUtf8(e.what()) + QStringLiteral(". Nothing was imported");
+        return result;
+    }
     const int neededFields = learnersWords ? int(L::Custom) : int(L::Example);
     for (const Batch &batch : batches) {
         if (const QString problem = checkBatch(session, batch, neededFields); !problem.isEmpty()) {
@@ -111,38 +118,28 @@ Result write(const Session &session, const QList<Batch> &batches, bool learnersW
             return result;
         }
     }
+    // Every table is written to a copy beside it first; the copies replace the tables as one
+    // change, the list of imports with them, so a crash leaves all or none of them.
+    dbf::TableSetReplacement change(session.userDataFolder);
     try {
-        // Every table is written to a copy first; the copies replace the tables only once all
-        // are complete, the list of imports last.
-        std::vector<std::unique_ptr<TableReplacement>> copies;
         int done = 0;
         for (const Batch &batch : batches) {
             const QString path = CategoryTable(session, L::byIndex(batch.index).tag).path();
-            auto copy = std::make_unique<TableReplacement>(path);
-            copy->copyTarget();
-            copy->write([&](const QString &temp) {
-                dbf::Table table(temp, dbf::OpenMode::ReadWrite, session.databaseKey);
-                appendRows(table, batch.rows, learnersWords);
-                table.close();
-            });
-            copies.push_back(std::move(copy));
+            dbf::Table table(change.copy(path), dbf::OpenMode::ReadWrite, session.databaseKey);
+            appendRows(table, batch.rows, learnersWords);
+            table.close();
             if (progress)
                 progress(++done, int(batches.size()));
         }
         const ImportedListsTable lists(session);
         lists.createIfMissing();
-        auto listCopy = std::make_unique<TableReplacement>(lists.path());
-        listCopy->copyTarget();
-        listCopy->write([&](const QString &temp) {
-            const ImportedListsTable copy(temp, session.databaseKey);
-            for (const QString &file : files)
-                copy.append(file, date);
-        });
-        copies.push_back(std::move(listCopy));
-        for (const auto &copy : copies)
-            copy->commit();
+        const ImportedListsTable copy(change.copy(lists.path()), session.databaseKey);
+        for (const QString &file : files)
+            copy.append(file, date);
+        change.commit();
     } catch (const dbf::Error &e) {
-        result.problem = QString::fromUtf8(e.what()) + QStringLiteral(". Nothing was imported");
+        result.problem = QString::fromUtf8(change.aboutTarget(e).what())
+            + QStringLiteral(". Nothing was imported");
         return result;
     }
     for (const Batch &batch : batches)

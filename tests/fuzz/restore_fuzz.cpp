@@ -5,7 +5,11 @@
 // untouched. Anything else is a crash for the fuzzer to report.
 //
 // The seeds were written by the program with FuzzKeyText as the database key and FuzzPassword
-// as the archive password, so mutations reach the extraction and the table checks.
+// as the archive password, so mutations reach the extraction and the table checks; the marked
+// ones (marked, foreign_pair, bomb, lying_size) carry an English–Spanish or English–French marker
+// and the same tables unprotected: a point of this pair, one of another pair, and an entry that
+// unpacks to megabytes past what its header declares (lying_size also states 1,000 bytes as its
+// unpacked size).
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
 #include "maintenance/RestorePoints.h"
@@ -50,12 +54,30 @@ struct World
         session.userDataFolder = dir.filePath(QStringLiteral("data"));
         session.databaseKey = dbf::DatabaseKey::fromText(FuzzKeyText);
         session.archivePassword = FuzzPassword;
+        session.primaryLanguage = QStringLiteral("English");
+        session.learningLanguage = QStringLiteral("Spanish");
         QDir().mkpath(session.userDataFolder + QStringLiteral("/backups"));
+        // The tables have the layouts of the seeds' tables, so that a seed's tables can replace
+        // them.
+        const QList<dbf::FieldSpec> food = { { QStringLiteral("WORD"), 'W', 20 },
+                                             { QStringLiteral("ID"), 'I', 4 },
+                                             { QStringLiteral("SEEN"), 'L', 1 } };
+        const QList<dbf::FieldSpec> verbs = {
+            { QStringLiteral("NAME"), 'C', 20 },    { QStringLiteral("COUNT"), 'N', 6 },
+            { QStringLiteral("PRICE"), 'N', 8, 2 }, { QStringLiteral("WHEN"), 'D', 8 },
+            { QStringLiteral("FLAG"), 'L', 1 },     { QStringLiteral("NUMBER"), 'I', 4 },
+            { QStringLiteral("WORD"), 'W', 300 },   { QStringLiteral("NOTE"), 'C', 280 },
+            { QStringLiteral("RATE"), 'F', 10, 3 },
+        };
+        const QList<dbf::FieldSpec> tk
+            = { { QStringLiteral("Primary"), 'C', 20 }, { QStringLiteral("Banked"), 'C', 3 } };
         for (const char *name : { "food.dbf", "verbs.dbf", "tk.dbf" }) {
-            dbf::Table table = dbf::Table::create(
-                session.userDataFolder + QLatin1Char('/') + QLatin1String(name),
-                { { QStringLiteral("Primary"), 'C', 20 }, { QStringLiteral("Banked"), 'C', 3 } },
-                session.databaseKey);
+            const QString file = QLatin1String(name);
+            dbf::Table table = dbf::Table::create(session.userDataFolder + QLatin1Char('/') + file,
+                                                  file == u"food.dbf"        ? food
+                                                      : file == u"verbs.dbf" ? verbs
+                                                                             : tk,
+                                                  session.databaseKey);
             table.appendStart();
             table.field(1).assign(QLatin1String(name));
             table.append();

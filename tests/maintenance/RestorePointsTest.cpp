@@ -1,5 +1,7 @@
 #include "maintenance/RestorePoints.h"
 
+#include "core/dbf/DbfHeader.h"
+#include "core/dbf/RollbackJournal.h"
 #include "core/dbf/Table.h"
 #include "core/util/ZipArchive.h"
 #include "support/TestFiles.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstring>
+
 namespace L = CategoryLayout;
 
 namespace {
@@ -31,9 +35,11 @@ struct RestoreFixture : WordTablesFixture
     RestoreFixture()
     {
         session.archivePassword = Password;
+        session.primaryLanguage = QStringLiteral("English");
+        session.learningLanguage = QStringLiteral("Spanish");
         food = makeNumberedTable(QStringLiteral("food.dbf"), CategoryTable::Layout::Category, 5);
         verbs = makeNumberedTable(QStringLiteral("verbs.dbf"), CategoryTable::Layout::Category, 3);
-        makeTable(QStringLiteral("np.dbf"), { { QStringLiteral("Notes"), 'C', 20 } }, 1);
+        makeTable(QStringLiteral("np.dbf"), L::notepadTable(), 1);
         tk = makeTable(QStringLiteral("tk.dbf"), { { QStringLiteral("Secs"), 'N', 8 } }, 2);
         TestFiles::write(data(QStringLiteral("notes.txt")), "not a table");
     }
@@ -138,7 +144,8 @@ TEST(RestorePoints, CreatePacksEveryTableButTimekeepingAndListsThePoint)
     EXPECT_TRUE(QFileInfo::exists(f.data("rem.dbf")));
     EXPECT_TRUE(QFileInfo::exists(f.data("lsts.dbf")));
     EXPECT_EQ(entries(f.backups("1.gsb"), Password),
-              QStringList({ "food.dbf", "lsts.dbf", "np.dbf", "rem.dbf", "verbs.dbf" }));
+              QStringList({ "food.dbf", "lsts.dbf", "np.dbf", "rem.dbf", "restore-point.ini",
+                            "verbs.dbf" }));
     // Nothing staged is left behind.
     EXPECT_EQ(f.backupFiles(), QStringList({ "1.gsb", "bks.dbf" }));
 
@@ -449,4 +456,265 @@ TEST(RestorePoints, NamesAreStoredAsTypedWithinTheField)
         ASSERT_TRUE(f.points.find(c.typed).has_value());
         EXPECT_EQ(f.points.find(c.typed)->fileName, made.fileName);
     }
+}
+
+namespace {
+
+// The marker of a point of the English–Spanish pair, as the program writes it.
+RawEntry marker(const char *learning = "Spanish")
+{
+    return { QString::fromLatin1(RestorePoints::MarkerEntry),
+             RestorePoints::markerText(QStringLiteral("English"), QString::fromLatin1(learning)) };
+}
+
+// An entry that unpacks to `size` bytes: `head`, then zeros. Written through a source that makes
+// the bytes as libzip asks for them, so no test holds them in memory.
+struct Zeros
+{
+    QByteArray head;
+    zip_uint64_t size = 0;
+    zip_uint64_t at = 0;
+};
+
+zip_int64_t zerosSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *z = static_cast<Zeros *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        z->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min(length, z->size - z->at);
+        auto *out = static_cast<char *>(data);
+        std::memset(out, 0, n);
+        if (z->at < zip_uint64_t(z->head.size()))
+            std::memcpy(out, z->head.constData() + z->at,
+                        std::min(n, zip_uint64_t(z->head.size()) - z->at));
+        z->at += n;
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_ERROR: {
+        auto *codes = static_cast<int *>(data);
+        codes[0] = codes[1] = 0;
+        return 2 * sizeof(int);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE;
+        st->size = z->size;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        return -1;
+    }
+}
+
+// A marked point whose food.dbf unpacks to `size` bytes beginning with `head` (no password: the
+// reader opens an entry without protection too). With `lie` the archive states 1,000 bytes as
+// the entry's unpacked size.
+void writeBomb(const QString &path, const QByteArray &head, zip_uint64_t size, bool lie)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    const RawEntry mark = marker();
+    zip_source_t *markSource
+        = zip_source_buffer(zip, mark.data.constData(), zip_uint64_t(mark.data.size()), 0);
+    ASSERT_GE(zip_file_add(zip, mark.name.toUtf8().constData(), markSource, 0), 0);
+    Zeros zeros { head, size, 0 };
+    zip_source_t *source = zip_source_function(zip, zerosSource, &zeros);
+    const zip_int64_t index = zip_file_add(zip, "food.dbf", source, 0);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(zip), 0);
+    if (!lie)
+        return;
+    // The unpacked size of food.dbf in its local header and in the central directory.
+    QByteArray bytes = TestFiles::read(path);
+    const auto patch = [&](qsizetype at) {
+        const char stated[4] = { char(0xE8), char(0x03), 0, 0 };
+        std::memcpy(bytes.data() + at, stated, 4);
+    };
+    const qsizetype local = bytes.indexOf(QByteArray("PK\3\4"), 10);
+    ASSERT_GT(local, 0);
+    patch(local + 22);
+    qsizetype central = 0;
+    while ((central = bytes.indexOf(QByteArray("PK\1\2"), central + 1)) > 0)
+        if (bytes.mid(central + 46, 8) == "food.dbf")
+            patch(central + 24);
+    TestFiles::write(path, bytes);
+}
+
+// A dBASE header of the category table's layout that claims `records` records.
+QByteArray headerClaiming(quint32 records)
+{
+    QByteArray header = dbf::DbfHeader::forFields(QString(), L::categoryTable()).toBytes();
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = char((records >> (8 * i)) & 0xFF);
+    return header;
+}
+
+} // namespace
+
+// A point is restored only when it is this pair's: one that names another pair, one without a
+// marker whose stock words are another language's, a table laid out otherwise than the one it
+// replaces; each is refused, naming why, and nothing changes.
+TEST(RestorePoints, APointOfAnotherPairOrLayoutIsRefusedNamingWhy)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("good"), Day1).ok);
+    const QByteArray foodBytes = TestFiles::read(f.food);
+    // The same words in French: the same audio numbers, other translations.
+    const QByteArray frenchFood = [&] {
+        const QString path = f.makeTable(
+            QStringLiteral("french.dbf"), L::categoryTable(), 5, [](dbf::Table &t, int n) {
+                t.field(L::AudioNo).assignNumber(100 + n);
+                t.field(L::Secondary).assign(QStringLiteral("le mot %1").arg(n));
+            });
+        const QByteArray bytes = TestFiles::read(path);
+        QFile::remove(path);
+        return bytes;
+    }();
+    const QByteArray fourFields = [&] {
+        const QString path = f.makeTable(
+            QStringLiteral("four.dbf"),
+            { { "a", 'C', 10 }, { "b", 'C', 10 }, { "c", 'C', 10 }, { "d", 'C', 10 } }, 2);
+        const QByteArray bytes = TestFiles::read(path);
+        QFile::remove(path);
+        return bytes;
+    }();
+    f.bank(f.food, 5);
+    const QMap<QString, QByteArray> before = f.snapshot();
+
+    struct Case
+    {
+        const char *what;
+        QList<RawEntry> entries;
+        const char *named; // a text the refusal must hold
+    };
+    const QList<Case> cases = {
+        { "marked as another pair",
+          { marker("French"), { "food.dbf", foodBytes } },
+          "English–French" },
+        { "an unreadable marker",
+          { { "restore-point.ini", "Primary=English" }, { "food.dbf", foodBytes } },
+          "which language pair" },
+        { "no marker, another language's words",
+          { { "food.dbf", frenchFood } },
+          "does not say which language pair" },
+        { "no marker, no stock words to tell",
+          { { "np.dbf", TestFiles::read(f.data("np.dbf")) } },
+          "does not say which language pair" },
+        { "a table of four fields",
+          { marker(), { "food.dbf", fourFields } },
+          "not laid out as the table it would replace" },
+        { "a table the pair has none of",
+          { marker(), { "other.dbf", fourFields } },
+          "no table of this language pair" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRawArchive(f.backups("1.gsb"), c.entries, Password);
+        const RestorePoints::Outcome restored = f.points.restore(1);
+        EXPECT_FALSE(restored.ok);
+        EXPECT_TRUE(restored.error.contains(QString::fromUtf8(c.named)))
+            << restored.error.toStdString();
+        EXPECT_FALSE(restored.tablesChanged);
+        EXPECT_EQ(f.snapshot(), before);
+    }
+
+    // A point made before points were marked is taken when its stock words are this pair's.
+    writeRawArchive(f.backups("1.gsb"), { { "food.dbf", foodBytes } }, Password);
+    const RestorePoints::Outcome old = f.points.restore(1);
+    EXPECT_TRUE(old.ok) << old.error.toStdString();
+    EXPECT_EQ(TestFiles::read(f.food), foodBytes);
+}
+
+// Entries that unpack to far more than a table can be: refused as the bytes come, whatever the
+// archive states, and nothing is left of them.
+TEST(RestorePoints, ABombIsRefusedWhileItUnpacks)
+{
+    RestoreFixture f;
+    ASSERT_TRUE(f.points.create(QStringLiteral("good"), Day1).ok);
+    const QMap<QString, QByteArray> before = f.snapshot();
+    const zip_uint64_t beyond = zip_uint64_t(RestorePoints::maxTableBytes()) + (16 << 20);
+    struct Case
+    {
+        const char *what;
+        QByteArray head;
+        zip_uint64_t size;
+        bool lie;
+    };
+    const Case cases[] = {
+        { "zeros", QByteArray(), 64 << 20, false },
+        { "a header claiming a few records", headerClaiming(5), 64 << 20, true },
+        { "a header claiming more records than a table holds", headerClaiming(4000000000u),
+          64 << 20, false },
+        { "a header within the limit, the archive stating 1,000 bytes", headerClaiming(50000),
+          beyond, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBomb(f.backups("1.gsb"), c.head, c.size, c.lie);
+        const RestorePoints::Outcome restored = f.points.restore(1);
+        EXPECT_FALSE(restored.ok);
+        EXPECT_TRUE(restored.error.contains(QStringLiteral("food.dbf")))
+            << restored.error.toStdString();
+        EXPECT_EQ(f.snapshot(), before);
+        EXPECT_EQ(QDir(f.session.userDataFolder).entryList(QDir::Files | QDir::Hidden),
+                  before.keys());
+    }
+}
+
+// A table that a crash left half written, with its journal beside it: the point takes it as it was
+// before that change, and a restore over it is not undone by the journal at the next open.
+TEST(RestorePoints, AJournalBesideATableIsSettledBeforeAPointIsTakenOrRestored)
+{
+    RestoreFixture f;
+    const QByteArray foodBefore = TestFiles::read(f.food);
+    const auto halfWrite = [&] {
+        // Bytes of record 2 changed, their old bytes in a whole journal.
+        QByteArray bytes = TestFiles::read(f.food);
+        const qsizetype at = bytes.size() - 200;
+        const QByteArray old = bytes.mid(at, 50);
+        bytes.replace(at, 50, QByteArray(50, 'X'));
+        TestFiles::write(f.food, bytes);
+        TestFiles::write(dbf::RollbackJournal::pathFor(f.food),
+                         dbf::RollbackJournal::encode(bytes.size(), { { at, old } }));
+    };
+    halfWrite();
+    ASSERT_TRUE(f.points.create(QStringLiteral("p"), Day1).ok);
+    EXPECT_EQ(TestFiles::read(f.food), foodBefore);
+    EXPECT_FALSE(QFileInfo::exists(dbf::RollbackJournal::pathFor(f.food)));
+    {
+        ZipArchive zip;
+        ASSERT_TRUE(zip.openForReading(f.backups("1.gsb"), Password));
+        EXPECT_EQ(zip.read(QStringLiteral("food.dbf")), std::optional(foodBefore));
+    }
+
+    f.bank(f.food, 2);
+    const QByteArray banked = TestFiles::read(f.food);
+    ASSERT_NE(banked, foodBefore);
+    halfWrite();
+    ASSERT_TRUE(f.points.restore(1).ok);
+    EXPECT_FALSE(QFileInfo::exists(dbf::RollbackJournal::pathFor(f.food)));
+    EXPECT_EQ(f.text(f.food, 2, L::Banked), L::No) << "not restored as the point holds it";
+    EXPECT_EQ(TestFiles::read(f.food), foodBefore);
+}
+
+// The limit follows from the largest table a learner can have.
+TEST(RestorePoints, TheSizeLimitIsACategoryTableOfFiftyThousandWords)
+{
+    const dbf::DbfHeader header = dbf::DbfHeader::forFields(QString(), L::categoryTable());
+    EXPECT_EQ(RestorePoints::maxTableBytes(),
+              header.headerLength + qint64(50000) * header.recordLength + 1);
 }

@@ -1,5 +1,8 @@
 #include "words/CategoryTable.h"
 #include "words/CompanionTables.h"
+#include "words/TableReplacement.h"
+
+#include "core/dbf/RollbackJournal.h"
 
 #include "support/TestFiles.h"
 #include "words/WordTablesFixture.h"
@@ -559,6 +562,27 @@ TEST_F(CategoryTableTest, ShuffleThatFailsHalfWayLeavesTheTableAsItWas)
     QRandomGenerator random(Seed);
     EXPECT_THROW(table(path).shuffle(random), dbf::Error);
     EXPECT_EQ(TestFiles::read(path), bytes);
+    EXPECT_EQ(files(), QStringList { QStringLiteral("food.dbf") });
+}
+
+// A table that a crash left half written, its whole journal beside it: a replacement starts
+// from the table as it was before that change and leaves no journal to be replayed onto the new
+// table.
+TEST_F(CategoryTableTest, AReplacementActsOnAJournalBesideTheTableFirst)
+{
+    const QString path = makeNumberedTable(QStringLiteral("food.dbf"), Layout::Category, 3);
+    const QByteArray before = TestFiles::read(path);
+    QByteArray half = before;
+    const qsizetype at = half.size() - 100;
+    half.replace(at, 40, QByteArray(40, 'X'));
+    TestFiles::write(path, half);
+    TestFiles::write(dbf::RollbackJournal::pathFor(path),
+                     dbf::RollbackJournal::encode(half.size(), { { at, before.mid(at, 40) } }));
+
+    TableReplacement replacement(path);
+    replacement.copyTarget();
+    replacement.commit();
+    EXPECT_EQ(TestFiles::read(path), before);
     EXPECT_EQ(files(), QStringList { QStringLiteral("food.dbf") });
 }
 

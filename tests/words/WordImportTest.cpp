@@ -234,14 +234,22 @@ TEST_F(BulkFixture, DeleteAllEmptiesEveryTableAndKeepsRecordingsAndNotepad)
     EXPECT_TRUE(QFile::exists(recording));
 }
 
-TEST_F(BulkFixture, DeleteAllNamesATableItCannotEmpty)
+TEST_F(BulkFixture, DeleteAllNamesATableItCannotEmptyAndDeletesNothing)
 {
+    ImportedListsTable(session).append(QStringLiteral("l.csv"), QStringLiteral("d"));
     TestFiles::write(tablePath(3), "not a table at all");
     QFile::remove(tablePath(4));
+    const QByteArray food = bytes(2);
     const auto result = CategoryOperations::deleteAllWords(session);
-    EXPECT_EQ(result.emptied, 16);
+    EXPECT_EQ(result.emptied, 0);
     ASSERT_EQ(result.failures.size(), 1);
     EXPECT_TRUE(result.failures[0].contains(tablePath(3)));
+    EXPECT_EQ(bytes(2), food);
+    EXPECT_TRUE(QFile::exists(ImportedListsTable(session).path()));
+    EXPECT_EQ(QDir(session.userDataFolder)
+                  .entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden),
+              QStringList())
+        << "temporary copies left behind";
 }
 
 TEST_F(BulkFixture, ResettingTheHotListAndOneCategory)
@@ -258,6 +266,24 @@ TEST_F(BulkFixture, ResettingTheHotListAndOneCategory)
         }
     }
     EXPECT_EQ(bytes(2), food);
+}
+
+TEST_F(BulkFixture, ResettingOrShufflingSeveralChangesNoneWhenOneFails)
+{
+    TestFiles::write(tablePath(5), "not a table at all");
+    for (const auto mode :
+         { CategoryOperations::BulkMode::Reset, CategoryOperations::BulkMode::Shuffle }) {
+        const QByteArray food = bytes(2);
+        const QByteArray misc3 = bytes(6);
+        const QStringList failures = CategoryOperations::resetOrShuffle(session, { 2, 5, 6 }, mode);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(tablePath(5))) << failures[0].toStdString();
+        EXPECT_EQ(bytes(2), food);
+        EXPECT_EQ(bytes(6), misc3);
+        EXPECT_EQ(QDir(session.userDataFolder)
+                      .entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 TEST_F(BulkFixture, ShufflingKeepsTheWords)

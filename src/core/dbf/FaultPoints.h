@@ -19,6 +19,15 @@ namespace FaultPoints {
 inline constexpr const char *TableWrite = "table write";
 // After the journal is on disk, before the table is touched.
 inline constexpr const char *JournalWritten = "journal written";
+// A change of several tables (TableSetReplacement::commit): every new table and the folder are on
+// disk, the record is not written yet.
+inline constexpr const char *ChangeCopiesWritten = "change copies written";
+// The write of the change's record (half of it goes out before the cut).
+inline constexpr const char *ChangeRecordWrite = "change record write";
+// Before each rename (or removal) of the change, the record being on disk.
+inline constexpr const char *ChangeRename = "change rename";
+// Every rename is done and on disk, the record is about to be removed.
+inline constexpr const char *ChangeRecordRemoval = "change record removal";
 
 #ifdef GLOSSARION_DBF_FAULTS
 

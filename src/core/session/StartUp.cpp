@@ -2,6 +2,7 @@
 
 #include "core/SystemRecord.h"
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/DialogService.h"
 #include "core/session/InterfaceTexts.h"
 #include "core/session/LanguageNames.h"
@@ -227,6 +228,16 @@ bool StartUp::loadLanguage(const QString &chosen, bool makeDefault)
     // 11. First use of the language by this user.
     if (!QFileInfo(s.userDataFolder).isDir() && !createUserData())
         return false;
+    // Opening the data folder finishes a change of several tables that a crash cut off after it
+    // was recorded, or drops one that was not, before any table is read.
+    try {
+        dbf::TableSetReplacement::finishInterrupted(s.userDataFolder);
+    } catch (const dbf::Error &e) {
+        m_dialogs.error(QStringLiteral("Load Language"),
+                        QStringLiteral("The word tables of %1 could not be opened.\n\n%2")
+                            .arg(s.learningLanguageTitle, e.message()));
+        return false;
+    }
 
     // 12.
     s.menuRefreshNeeded = true;

@@ -314,6 +314,17 @@ std::optional<QByteArray> ZipArchive::read(const QString &entryName, qint64 maxS
     return ok ? std::optional<QByteArray>(data) : std::nullopt;
 }
 
+bool ZipArchive::readInPieces(const QString &entryName,
+                              const std::function<bool(const char *data, qint64 size)> &sink)
+{
+    if (!requireOpen(false))
+        return false;
+    const std::optional<zip_uint64_t> index = locate(entryName);
+    if (!index)
+        return fail(QStringLiteral("The archive %1 has no entry %2").arg(m_path, entryName));
+    return readEntry(*index, sink);
+}
+
 bool ZipArchive::extractEntry(zip_uint64_t index, const QString &relativePath,
                               const QString &folder)
 {

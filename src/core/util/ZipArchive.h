@@ -56,6 +56,11 @@ public:
     // The same, refusing an entry that unpacks to more than `maxSize` bytes before more than that
     // is held in memory.
     std::optional<QByteArray> read(const QString &entryName, qint64 maxSize);
+    // Reads an entry in pieces, handing each to `sink` as it is unpacked; a sink that returns
+    // false stops the reading (it says why through its own means). False on failure. Only the
+    // bytes that are unpacked count: the sizes an archive states are not trusted.
+    bool readInPieces(const QString &entryName,
+                      const std::function<bool(const char *data, qint64 size)> &sink);
     // Writes an entry to `folder` + "/" + its name, creating the folders on the way and
     // replacing a file of that name.
     bool extract(const QString &entryName, const QString &folder);

@@ -49,9 +49,9 @@ void frmDeleteAll::deleteAll()
     if (result.failures.isEmpty()) {
         ui->lblConfirm->setText(QStringLiteral("All Words Deleted"));
     } else {
-        ui->lblConfirm->setText(QStringLiteral("Some words could not be deleted"));
+        ui->lblConfirm->setText(QStringLiteral("No words were deleted"));
         m_dialogs.error(QStringLiteral("Delete All Words"),
-                        QStringLiteral("These tables could not be emptied:\n")
+                        QStringLiteral("The words could not be deleted, so none were:\n")
                             + result.failures.join(QLatin1Char('\n')));
     }
     ui->cmdCancel->setFocus();

@@ -116,7 +116,7 @@ void frmResetBanked::apply()
     ui->ProgressBar1->hide();
     if (!failures.isEmpty()) {
         m_dialogs.error(QStringLiteral("Glossarion"),
-                        QStringLiteral("These categories could not be changed:\n")
+                        QStringLiteral("The categories could not be changed, so none were:\n")
                             + failures.join(QLatin1Char('\n')));
         return;
     }

@@ -1,9 +1,15 @@
+// Also: a process that changes several tables of a folder as one change is cut off at each step of
+// that change in turn; after the folder is opened again every table must be as it was before or
+// every table as it is after, with no temporary file left (see MultiTableChange below).
+//
 // A process that keeps changing a table is killed at a random moment; the table it leaves must
 // open and hold every operation the process reported done, plus the one it was in the middle of
 // either not at all or completely: every record exactly as it was before that operation or as it
 // is after it. The process (crash_child.cpp) prints "begin <operation>" before and "done" after
 // each operation, so its output up to the kill says what the table must hold.
+#include "core/dbf/FaultPoints.h"
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +21,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -361,6 +368,251 @@ TEST(CrashDurability, KilledWriterLeavesTheDoneOperationsAndAtMostTheCutOffOne)
     for (const auto &[kind, count] : cutOff)
         std::cout << ' ' << kind.toStdString() << ' ' << count;
     std::cout << '\n';
+}
+
+} // namespace
+
+namespace {
+
+// ---- changes of several tables ------------------------------------------------------------------
+
+constexpr int MultiTableRounds = 24;
+
+const QList<dbf::FieldSpec> MultiFields = {
+    { "ID", 'I', 4 },
+    { "VERSION", 'N', 7 },
+    { "WORD", 'W', 40 },
+};
+
+// One table of a change: how the change treats it and how many records it has before and after.
+struct TablePlan
+{
+    QString name;
+    QString kind; // copy, create, new (no table before), remove
+    int before = 0; // records before; 0 for a new table
+    int after = 0; // records after; 0 when removed
+};
+
+struct Plan
+{
+    bool encrypted = false;
+    std::vector<TablePlan> tables;
+};
+
+Plan planOf(std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    const auto pick
+        = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    Plan plan;
+    plan.encrypted = pick(2) == 1;
+    const int count = 2 + pick(5); // 2 to 6 tables, as an import or a restore of a few
+    static const char *const kinds[] = { "copy", "create", "new", "remove" };
+    for (int i = 0; i < count; ++i) {
+        TablePlan t;
+        // The first two are copied, as an import's tables are, so every change has a copy.
+        t.kind = QString::fromLatin1(kinds[i < 2 ? 0 : pick(4)]);
+        t.name
+            = (t.kind == u"new" ? QStringLiteral("n%1.dbf") : QStringLiteral("t%1.dbf")).arg(i + 1);
+        t.before = t.kind == u"new" ? 0 : 1 + pick(30);
+        t.after = t.kind == u"copy" ? t.before : t.kind == u"remove" ? 0 : 1 + pick(30);
+        plan.tables.push_back(t);
+    }
+    return plan;
+}
+
+// Where the child is cut off: a fault point and the how-manieth time it is reached ("none": the
+// change runs to its end), and whether the change counts as made by then.
+struct Step
+{
+    QString point;
+    int count = 1;
+    bool made = false;
+};
+
+std::vector<Step> stepsOf(const Plan &plan)
+{
+    const QString rename = QString::fromLatin1(dbf::FaultPoints::ChangeRename);
+    std::vector<Step> steps = {
+        { QString::fromLatin1(dbf::FaultPoints::TableWrite), 1, false }, // a copy being changed
+        { QString::fromLatin1(dbf::FaultPoints::ChangeCopiesWritten), 1, false },
+        { QString::fromLatin1(dbf::FaultPoints::ChangeRecordWrite), 1, false },
+    };
+    for (int k = 1; k <= int(plan.tables.size()); ++k)
+        steps.push_back({ rename, k, true });
+    steps.push_back({ QString::fromLatin1(dbf::FaultPoints::ChangeRecordRemoval), 1, true });
+    steps.push_back({ QStringLiteral("none"), 0, true });
+    return steps;
+}
+
+void writeTable(const QString &path, int rows, const std::optional<DatabaseKey> &key)
+{
+    Table t = Table::create(path, MultiFields, key);
+    for (int id = 1; id <= rows; ++id) {
+        t.appendStart();
+        t.field("ID").assignNumber(id);
+        t.field("VERSION").assignNumber(0);
+        t.field("WORD").assign(QStringLiteral("слово %1").arg(id));
+        t.append();
+    }
+    t.close();
+}
+
+enum class State { Before, After, Neither };
+
+// What a table of the plan holds: as before the change, as after it, or neither.
+State stateOf(const QString &folder, const TablePlan &t, const std::optional<DatabaseKey> &key)
+{
+    const QString path = folder + QLatin1Char('/') + t.name;
+    const bool present = QFileInfo::exists(path);
+    const bool presentBefore = t.kind != u"new";
+    const bool presentAfter = t.kind != u"remove";
+    if (!present)
+        return !presentBefore ? State::Before : !presentAfter ? State::After : State::Neither;
+    std::vector<std::pair<int, int>> rows; // id, version
+    try {
+        Table table(path, OpenMode::ReadOnly, key);
+        for (bool more = table.first(); more; more = table.skip()) {
+            const int id = int(table.field("ID").toInt());
+            if (table.field("WORD").text() != QStringLiteral("слово %1").arg(id))
+                return State::Neither;
+            rows.emplace_back(id, int(table.field("VERSION").toInt()));
+        }
+    } catch (const dbf::Error &) {
+        return State::Neither;
+    }
+    const auto holds = [&](int count, int firstId, int version) {
+        if (int(rows.size()) != count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (rows[std::size_t(i)] != std::pair(firstId + i, version))
+                return false;
+        return true;
+    };
+    if (presentBefore && holds(t.before, 1, 0))
+        return State::Before;
+    if (presentAfter && holds(t.after, t.kind == u"copy" ? 1 : 1001, 1))
+        return State::After;
+    return State::Neither;
+}
+
+struct MultiOutcome
+{
+    bool halfApplied = false;
+    bool leftovers = false;
+};
+
+MultiOutcome runMultiRound(const Plan &plan, const Step &step)
+{
+    MultiOutcome outcome;
+    const QTemporaryDir dir(roundFolderTemplate());
+    if (!dir.isValid()) {
+        ADD_FAILURE() << "cannot create a folder for the round";
+        return outcome;
+    }
+    const std::optional<DatabaseKey> key
+        = plan.encrypted ? std::optional(crashKey()) : std::nullopt;
+    QStringList arguments
+        = { QStringLiteral("multi"), dir.path(), QString::number(int(plan.encrypted)), step.point,
+            QString::number(step.count) };
+    for (const TablePlan &t : plan.tables) {
+        if (t.kind != u"new")
+            writeTable(dir.filePath(t.name), t.before, key);
+        arguments << t.name + QLatin1Char(':') + t.kind
+                + (t.kind == u"create" || t.kind == u"new" ? QStringLiteral(":%1").arg(t.after)
+                                                           : QString());
+    }
+    // A table outside the change, which must stay as it is.
+    writeTable(dir.filePath(QStringLiteral("keep.dbf")), 3, key);
+
+    QProcess child;
+    child.start(QStringLiteral(DBF_CRASH_CHILD), arguments);
+    if (!child.waitForFinished(30000)) {
+        ADD_FAILURE() << "the child did not end: " << child.errorString().toStdString();
+        return outcome;
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    if (step.point == u"none") {
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+            || output != "done\n")
+            ADD_FAILURE() << "the change failed: " << output.toStdString()
+                          << child.readAllStandardError().toStdString();
+    } else if (child.exitStatus() != QProcess::CrashExit) {
+        ADD_FAILURE() << "the child was not cut off: " << output.toStdString()
+                      << child.readAllStandardError().toStdString();
+    }
+
+    // The next start opens the folder, which finishes or undoes the change.
+    try {
+        dbf::TableSetReplacement::finishInterrupted(dir.path());
+    } catch (const dbf::Error &e) {
+        ADD_FAILURE() << "the folder does not open after the cut: " << e.what();
+        outcome.halfApplied = true;
+        return outcome;
+    }
+    std::vector<State> states;
+    QString report;
+    for (const TablePlan &t : plan.tables) {
+        states.push_back(stateOf(dir.path(), t, key));
+        report += QStringLiteral(" %1 (%2): %3")
+                      .arg(t.name, t.kind,
+                           states.back() == State::Before      ? QStringLiteral("before")
+                               : states.back() == State::After ? QStringLiteral("after")
+                                                               : QStringLiteral("neither"));
+    }
+    const State wanted = step.made ? State::After : State::Before;
+    const bool all
+        = std::all_of(states.begin(), states.end(), [&](State s) { return s == states.front(); });
+    outcome.halfApplied = !all || states.front() == State::Neither;
+    EXPECT_FALSE(outcome.halfApplied) << "the tables are half changed:" << report.toStdString();
+    EXPECT_TRUE(outcome.halfApplied || states.front() == wanted)
+        << "the change is " << (wanted == State::After ? "not made" : "made")
+        << " although it was cut off " << (step.made ? "after" : "before")
+        << " its record was written:" << report.toStdString();
+    EXPECT_EQ(
+        stateOf(dir.path(), { QStringLiteral("keep.dbf"), QStringLiteral("copy"), 3, 3 }, key),
+        State::Before)
+        << "a table outside the change changed";
+
+    QStringList stray
+        = QDir(dir.path())
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    stray.removeOne(QStringLiteral("keep.dbf"));
+    for (const TablePlan &t : plan.tables)
+        stray.removeOne(t.name);
+    outcome.leftovers = !stray.isEmpty();
+    EXPECT_TRUE(stray.isEmpty()) << "left over: " << stray.join(u' ').toStdString();
+    return outcome;
+}
+
+TEST(CrashDurability, MultiTableChangeCutOffAtEachStepIsAllBeforeOrAllAfter)
+{
+    bool counted = false;
+    const int wanted = qEnvironmentVariableIntValue("DBF_CRASH_ROUNDS", &counted);
+    const int rounds = counted ? wanted : MultiTableRounds;
+    int done = 0;
+    int halfApplied = 0;
+    int leftovers = 0;
+    // Each plan is cut off at every one of its steps in turn, then the next plan follows.
+    for (int group = 0; done < rounds; ++group) {
+        const std::uint32_t seed = seedOf(100000 + group);
+        const Plan plan = planOf(seed);
+        const std::vector<Step> steps = stepsOf(plan);
+        for (std::size_t i = 0; i < steps.size() && done < rounds; ++i, ++done) {
+            SCOPED_TRACE(QStringLiteral("plan %1 (seed %2), %3 tables, cut off at %4 #%5")
+                             .arg(group)
+                             .arg(seed)
+                             .arg(plan.tables.size())
+                             .arg(steps[i].point)
+                             .arg(steps[i].count)
+                             .toStdString());
+            const MultiOutcome outcome = runMultiRound(plan, steps[i]);
+            halfApplied += int(outcome.halfApplied);
+            leftovers += int(outcome.leftovers);
+        }
+    }
+    std::cout << "multi_table_rounds " << done << "\nmulti_table_half_applied " << halfApplied
+              << "\nmulti_table_leftovers " << leftovers << '\n';
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "core/dbf/FaultPoints.h"
 #include "core/dbf/RollbackJournal.h"
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -255,6 +257,56 @@ INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, JournalTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Encrypted" : "Plain"; });
 
 // What parse() accepts: only a whole journal whose places lie inside the table.
+// A change of several tables acts on a journal beside a table before it copies or replaces it:
+// the copy starts from the table as it was before the interrupted change, and no journal is left
+// to be replayed onto the new table at its next open.
+TEST_P(JournalTest, AChangeOfSeveralTablesActsOnAStaleJournalFirst)
+{
+    cutOffAt(dbf::FaultPoints::TableWrite, 3);
+    ASSERT_TRUE(journalExists());
+    const QString other = m_dir.file(QStringLiteral("other.dbf"));
+    Table::create(other, Fields, key()).close();
+    const QString otherJournal = RollbackJournal::pathFor(other);
+    {
+        QFile stale(otherJournal); // a journal that is not whole: dropped
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("GLXJRNL");
+    }
+
+    dbf::TableSetReplacement change(m_dir.path());
+    const QString copy = change.copy(m_path);
+    EXPECT_EQ(readAll(copy), m_before) << "the copy was taken from the half-written table";
+    EXPECT_FALSE(journalExists());
+    {
+        Table t = Table::create(change.replace(other), Fields, key());
+        t.appendStart();
+        t.field(1).assignNumber(7);
+        t.append();
+    }
+    EXPECT_FALSE(QFile::exists(otherJournal));
+    change.commit();
+
+    EXPECT_EQ(words(), m_wordsBefore);
+    EXPECT_EQ(readAll(m_path), m_before);
+    Table t(other, OpenMode::ReadOnly, key());
+    EXPECT_EQ(t.recordCount(), 1);
+    t.close();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({ QStringLiteral("other.dbf"), QStringLiteral("words.dbf") }));
+}
+
+TEST_P(JournalTest, ReplacingATableDropsItsJournal)
+{
+    cutOffAt(dbf::FaultPoints::TableWrite, 3);
+    ASSERT_TRUE(journalExists());
+    dbf::TableSetReplacement change(m_dir.path());
+    Table::create(change.replace(m_path), Fields, key()).close();
+    change.remove(m_dir.file(QStringLiteral("gone.dbf"))); // not there: nothing to remove
+    change.commit();
+    EXPECT_FALSE(journalExists());
+    EXPECT_TRUE(words().empty()) << "the old table's journal was replayed onto the new one";
+}
+
 TEST(RollbackJournalFormat, ParseTakesOnlyWholeJournals)
 {
     const std::vector<RollbackJournal::Change> places = { { 0, "head" }, { 96, "record" } };

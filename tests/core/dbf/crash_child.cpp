@@ -16,7 +16,19 @@
 //     dbf_crash_child <table> <seed> <0 = plain | 1 = encrypted> <0 | 1 = also rewrite>
 //
 // CrashTest.cpp expects each record to hold what fillRecord() puts there for its id and version.
+//
+// The second mode makes one change of several tables of a folder (TableSetReplacement) with a
+// fault point armed, so that the process is cut off at exactly that step of the change:
+//
+//     dbf_crash_child multi <folder> <0 | 1 = encrypted> <fault point | none> <count> <table>…
+//
+// Each <table> is "<name>:copy" (every record's VERSION becomes 1, through a copy of the table),
+// "<name>:create:<rows>" or "<name>:new:<rows>" (a new table of that many records at VERSION 1,
+// ids from 1001, replacing the table or where there was none) or "<name>:remove". The folder is
+// opened first as the program opens it. "done" is printed once the change is made.
+#include "core/dbf/FaultPoints.h"
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -24,6 +36,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -207,10 +220,68 @@ private:
     int m_nextId = 1;
 };
 
+const QList<dbf::FieldSpec> MultiFields = {
+    { "ID", 'I', 4 },
+    { "VERSION", 'N', 7 },
+    { "WORD", 'W', 40 },
+};
+
+int multiTableChange(int argc, char **argv)
+{
+    if (argc < 7)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    std::optional<DatabaseKey> key;
+    if (argv[3][0] == '1')
+        key = DatabaseKey::fromText(QStringLiteral("the crash test's own database key"));
+    dbf::TableSetReplacement::finishInterrupted(folder);
+    if (std::string(argv[4]) != "none")
+        dbf::FaultPoints::arm(argv[4], std::atoi(argv[5]));
+
+    dbf::TableSetReplacement change(folder);
+    for (int i = 6; i < argc; ++i) {
+        const QStringList spec = QString::fromLocal8Bit(argv[i]).split(QLatin1Char(':'));
+        const QString target = folder + QLatin1Char('/') + spec.value(0);
+        const QString &kind = spec.value(1);
+        if (kind == u"copy") {
+            Table t(change.copy(target), OpenMode::ReadWrite, key);
+            for (bool more = t.first(); more; more = t.skip())
+                t.field("VERSION").assignNumber(1);
+            t.close();
+        } else if (kind == u"create" || kind == u"new") {
+            Table t = Table::create(change.replace(target), MultiFields, key);
+            for (int id = 1001; id <= 1000 + spec.value(2).toInt(); ++id) {
+                t.appendStart();
+                t.field("ID").assignNumber(id);
+                t.field("VERSION").assignNumber(1);
+                t.field("WORD").assign(QStringLiteral("слово %1").arg(id));
+                t.append();
+            }
+            t.close();
+        } else if (kind == u"remove") {
+            change.remove(target);
+        } else {
+            return 2;
+        }
+    }
+    change.commit();
+    say("done");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "multi") {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        try {
+            return multiTableChange(argc, argv);
+        } catch (const std::exception &e) {
+            say(std::string("error ") + e.what());
+            return 1;
+        }
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <table> <seed> <0|1 encrypted> <0|1 rewrites>\n", argv[0]);
         return 2;

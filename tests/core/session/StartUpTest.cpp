@@ -1,6 +1,7 @@
 #include "core/session/InstallationFixture.h"
 
 #include "core/dbf/Table.h"
+#include "core/dbf/TableSetReplacement.h"
 #include "core/session/StartUp.h"
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
@@ -255,6 +256,48 @@ TEST_F(LoadLanguage, SecondLoadDoesNotCopyAgain)
     EXPECT_EQ(s.setting(QStringLiteral("Learner\\General\\language"),
                         QStringLiteral("UseDefaultLanguage")),
               QStringLiteral("0"));
+}
+
+// Loading the language opens the data folder: a change of several tables that a crash cut off
+// after its record was written is finished, one cut off before is dropped, and the temporary
+// tables are gone either way.
+TEST_F(LoadLanguage, AnInterruptedChangeOfSeveralTablesIsSettledBeforeTheTablesAreUsed)
+{
+    Session &s = run.session;
+    ASSERT_TRUE(run.startUp.loadLanguage(QStringLiteral("English-Spanish"), false));
+    const QDir data(s.userDataFolder);
+    for (const bool recorded : { false, true }) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        std::vector<dbf::TableSetReplacement::Step> steps;
+        for (const char *name : { "food.dbf", "cats.dbf" }) {
+            const QString temporary = QStringLiteral(".%1.Ab12Cd").arg(QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(data.filePath(QLatin1String(name)), data.filePath(temporary)));
+            dbf::Table copy(data.filePath(temporary), dbf::OpenMode::ReadWrite, s.databaseKey);
+            ASSERT_TRUE(copy.first());
+            copy.field(1).assign(QStringLiteral("new"));
+            steps.push_back({ QLatin1String(name), temporary });
+        }
+        // The first rename was done when the crash came.
+        if (recorded) {
+            QFile record(dbf::TableSetReplacement::recordPath(s.userDataFolder));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(dbf::TableSetReplacement::encode(steps));
+            record.close();
+            ASSERT_TRUE(QFile::remove(data.filePath(QStringLiteral("food.dbf"))));
+            ASSERT_TRUE(QFile::rename(data.filePath(steps[0].temporary),
+                                      data.filePath(QStringLiteral("food.dbf"))));
+        }
+
+        ASSERT_TRUE(run.startUp.loadLanguage(QStringLiteral("English-Spanish"), false));
+        for (const char *name : { "food.dbf", "cats.dbf" }) {
+            dbf::Table table(data.filePath(QLatin1String(name)), dbf::OpenMode::ReadOnly,
+                             s.databaseKey);
+            ASSERT_TRUE(table.first());
+            EXPECT_EQ(table.field(1).text() == QStringLiteral("new"), recorded) << name;
+        }
+        EXPECT_EQ(data.entryList(QDir::Files | QDir::Hidden),
+                  (QStringList { "cats.dbf", "food.dbf" }));
+    }
 }
 
 TEST_F(LoadLanguage, ScriptFlagsFollowTheLanguage)
