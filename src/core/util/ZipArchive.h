@@ -56,6 +56,10 @@ public:
     // The same, refusing an entry that unpacks to more than `maxSize` bytes before more than that
     // is held in memory.
     std::optional<QByteArray> read(const QString &entryName, qint64 maxSize);
+    // The same, ending the read (nothing returned) as soon as `stop` returns true; it is asked
+    // after every 64 KB unpacked.
+    std::optional<QByteArray> read(const QString &entryName, qint64 maxSize,
+                                   const std::function<bool()> &stop);
     // Writes an entry to `folder` + "/" + its name, creating the folders on the way and
     // replacing a file of that name.
     bool extract(const QString &entryName, const QString &folder);
