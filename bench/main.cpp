@@ -1,7 +1,8 @@
 #include "AudioBench.h"
-#include "FindBench.h"
 #include "CompareBench.h"
 #include "DrillsBench.h"
+#include "FindBench.h"
+#include "HostileListsBench.h"
 #include "ImportBench.h"
 #include "Mp3Bench.h"
 #include "RecountBench.h"
@@ -55,6 +56,10 @@ int main(int argc, char *argv[])
         "prepared learner until its main window is shown, against a bare Qt window.\n\n"
         "import: times reading 5000 rows of a CSV and an .xlsx list and importing them into a\n"
         "category of 5000 words, each against the least the same work costs.\n\n"
+        "hostile: reads hostile word lists (a 10 MB line, 60 MB of short or faulty lines,\n"
+        "1,000,000 and 4,000,000 \"&\" in an .xlsx, a ZIP bomb, a hanging .xls reader) as the\n"
+        "import window does, with CPU time, peak memory against the file's size, the longest\n"
+        "event-loop stall and the latency of Cancel.\n\n"
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
         "the first samples handed to the output.\n\n"
         "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
@@ -133,6 +138,11 @@ int main(int argc, char *argv[])
         if (importOptions.rounds < 1)
             return 2;
         return guarded([&] { return bench::runImportBench(importOptions, out, err); });
+    }
+    if (args == QStringList { QStringLiteral("hostile") }) {
+        bench::HostileListsBenchOptions hostile;
+        hostile.folder = parser.value(folderOption);
+        return guarded([&] { return bench::runHostileListsBench(hostile, out, err); });
     }
 #ifdef GLOSSARION_FIND_BENCH
     if (args == QStringList { QStringLiteral("find") }) {
@@ -221,11 +231,13 @@ int main(int argc, char *argv[])
         err << "usage: glossarion-bench tables|recount|restore [--records N] [--folder DIR] "
                "[--rounds N]\n"
                "       glossarion-bench import [--folder DIR] [--rounds N]\n"
+               "       glossarion-bench hostile [--folder DIR]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
                "       glossarion-bench audio\n"
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
                "       glossarion-bench mp3 [--records N]\n"
-               "       glossarion-bench find|compare|drills [--records N] [--folder DIR] [--rounds N]"
+               "       glossarion-bench find|compare|drills [--records N] [--folder DIR] [--rounds "
+               "N]"
             << Qt::endl;
         return 2;
     }

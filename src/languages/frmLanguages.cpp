@@ -42,6 +42,11 @@ constexpr int PairRole = Qt::UserRole + 1;
 
 const QChar Quote = QLatin1Char('"');
 
+// The most a language package and a font may have: far beyond any real one, but a server that
+// sends more is stopped there.
+constexpr qint64 MaximumPackageBytes = 2LL * 1024 * 1024 * 1024;
+constexpr qint64 MaximumFontBytes = 64LL * 1024 * 1024;
+
 // 15 twips to the pixel at 96 DPI.
 int pixels(int twips)
 {
@@ -96,8 +101,18 @@ void frmLanguages::ensureWindow()
         return;
     m_downloader = std::make_unique<Downloader>();
     m_fontDownloader = std::make_unique<Downloader>();
-    m_downloader->setTimeout(m_services.downloadTimeout);
-    m_fontDownloader->setTimeout(m_services.downloadTimeout);
+    // A package streams to disk; a transfer that stalls, runs past its deadline or grows past
+    // what any package or font is, is given up.
+    const Downloader::Limits limits = Downloader::Limits::fromSettings(
+        m_session.machineValue(QStringLiteral("DownloadStallSeconds")),
+        m_session.machineValue(QStringLiteral("DownloadDeadlineMinutes")));
+    for (Downloader *downloader : { m_downloader.get(), m_fontDownloader.get() }) {
+        downloader->setLimits(limits);
+        if (m_services.downloadTimeout > 0)
+            downloader->setTimeout(m_services.downloadTimeout);
+    }
+    m_downloader->setMaximumSize(MaximumPackageBytes);
+    m_fontDownloader->setMaximumSize(MaximumFontBytes);
     buildWindow();
 
     connect(m_downloader.get(), &Downloader::progress, this, [this](qint64 received, qint64 total) {
@@ -110,7 +125,10 @@ void frmLanguages::ensureWindow()
         m_packagePresent = true;
         unpack(file);
     });
-    connect(m_downloader.get(), &Downloader::failed, this, [this] { failure(); });
+    connect(m_downloader.get(), &Downloader::failed, this, [this](const QString &reason) {
+        list(QStringLiteral("... ") + reason);
+        failure();
+    });
     connect(m_fontDownloader.get(), &Downloader::finished, this,
             [this](const QString &file) { m_services.fontAdded(file); });
 }

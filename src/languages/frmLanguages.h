@@ -35,8 +35,9 @@ public:
         QString fontFolder;
         // Makes a downloaded font known to the desktop (the font cache is refreshed unless set).
         std::function<void(const QString &fontFile)> fontAdded;
-        // Milliseconds a download may stall; 30 s unless set.
-        int downloadTimeout = 30000;
+        // Milliseconds a download may stall; 0: the machine value DownloadStallSeconds (20 s
+        // unless set).
+        int downloadTimeout = 0;
         // Runs the manual update check (modal); without it the menu entry is disabled.
         std::function<void()> checkForUpdates;
         // Whether the network is up (the system's state unless set).

@@ -63,6 +63,8 @@ UpdaterFlow::UpdaterFlow(const UpdateFolder &folder, const UpdateSettings &setti
     , m_check(folder)
 {
     m_downloader.setAddressPolicy(Downloader::AddressPolicy::Secure);
+    m_downloader.setLimits(settings.downloads);
+    m_check.setLimits(settings.downloads);
     m_poll.setInterval(PollMs);
     connect(&m_check, &VersionCheck::checked, this, &UpdaterFlow::onChecked);
     connect(&m_check, &VersionCheck::failed, this, [this](const QString &reason) {

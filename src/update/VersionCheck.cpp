@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,10 +30,18 @@ VersionCheck::VersionCheck(const UpdateFolder &folder, QObject *parent)
     , m_folder(folder)
 {
     m_downloader.setAddressPolicy(Downloader::AddressPolicy::Secure);
+    setLimits({});
     connect(&m_downloader, &Downloader::finished, this, &VersionCheck::onDownloaded);
     connect(&m_downloader, &Downloader::failed, this, [this](const QString &reason) {
         fail(QStringLiteral("The version information could not be downloaded (%1).").arg(reason));
     });
+}
+
+void VersionCheck::setLimits(const Downloader::Limits &limits)
+{
+    Downloader::Limits small = limits;
+    small.deadlineMs = std::min<qint64>(small.deadlineMs, 2 * 60 * 1000);
+    m_downloader.setLimits(small);
 }
 
 QString VersionCheck::fetchedFile() const

@@ -27,8 +27,11 @@ public:
     void cancel();
     bool isRunning() const { return m_downloader.isRunning(); }
 
-    // How long a stalled transfer waits; 30 s unless set.
+    // How long a stalled transfer waits; 20 s unless set.
     void setTimeout(int milliseconds) { m_downloader.setTimeout(milliseconds); }
+    // The stall time and deadline of the transfers; the version file and its signature are small,
+    // so their deadline is two minutes at most.
+    void setLimits(const Downloader::Limits &limits);
 
 signals:
     void checked(const VersionFile &version);
@@ -57,13 +60,19 @@ struct UpdateSettings
     QUrl address;
     QUrl releaseNotes;
     QByteArray key; // empty when there is no valid key: nothing is offered
+    // The machine values DownloadStallSeconds and DownloadDeadlineMinutes.
+    Downloader::Limits downloads;
 
     // `value` reads a machine value by its name ("UpdateAddress").
     template<typename Read> static UpdateSettings from(Read value)
     {
-        return make(value(QStringLiteral("UpdateAddress")),
-                    value(QStringLiteral("ReleaseNotesAddress")),
-                    value(QStringLiteral("UpdateKey")));
+        UpdateSettings settings = make(value(QStringLiteral("UpdateAddress")),
+                                       value(QStringLiteral("ReleaseNotesAddress")),
+                                       value(QStringLiteral("UpdateKey")));
+        settings.downloads
+            = Downloader::Limits::fromSettings(value(QStringLiteral("DownloadStallSeconds")),
+                                               value(QStringLiteral("DownloadDeadlineMinutes")));
+        return settings;
     }
     static UpdateSettings make(const QString &address, const QString &releaseNotes,
                                const QString &key);

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -50,6 +51,10 @@ void appendUtf8(QByteArray &out, char32_t c)
     }
 }
 
+// The longest name between '&' and ';' that entity() reads ("#x10FFFF" and longer forms with
+// leading zeros up to ten characters).
+constexpr qsizetype MaxEntityName = 10;
+
 // The character an entity between '&' and ';' stands for; nullopt for one this reader does not
 // know (kept as written).
 std::optional<char32_t> entity(QByteArrayView name)
@@ -88,7 +93,13 @@ QString decoded(QByteArrayView raw, bool cdata)
             if (i + 1 < raw.size() && raw[i + 1] == '\n')
                 ++i;
         } else if (c == '&' && !cdata) {
-            const qsizetype semicolon = raw.indexOf(';', i + 1);
+            // An entity this reader knows is short: its ';' is looked for only that far, so
+            // text full of '&' is read in linear time.
+            qsizetype semicolon
+                = raw.sliced(i + 1, std::min<qsizetype>(MaxEntityName + 1, raw.size() - i - 1))
+                      .indexOf(';');
+            if (semicolon >= 0)
+                semicolon += i + 1;
             const std::optional<char32_t> character
                 = semicolon < 0 ? std::nullopt : entity(raw.sliced(i + 1, semicolon - i - 1));
             if (character) {

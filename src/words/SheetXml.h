@@ -40,6 +40,11 @@ public:
     bool readElement(const std::function<bool()> &takeChild,
                      const std::function<void()> &onText = {});
     bool hasError() const { return m_error; }
+    // How much of the text has been read, 0 to 1.
+    double fraction() const
+    {
+        return m_data.isEmpty() ? 1.0 : double(m_pos) / double(m_data.size());
+    }
 
 private:
     Token fail();

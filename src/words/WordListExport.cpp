@@ -1,5 +1,7 @@
 #include "words/WordListExport.h"
 
+#include "words/CsvFormulaGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,9 @@ bool needsQuotes(const QString &field)
     return !field.isEmpty() && (field.front().isSpace() || field.back().isSpace());
 }
 
-QString csvField(const QString &field, Quoting quoting)
+QString csvField(const QString &word, Quoting quoting)
 {
+    const QString field = CsvFormulaGuard::guard(word);
     if (quoting == Quoting::WhenNeeded && !needsQuotes(field))
         return field;
     QString quoted = field;

@@ -27,7 +27,8 @@ QString csvFileName(const QString &chosen);
 QString xlsxFileName(const QString &chosen);
 
 // The CSV text of the rows: UTF-8, fields separated by commas, each record ended by CR LF,
-// quotation marks inside a quoted field doubled.
+// quotation marks inside a quoted field doubled. A word a spreadsheet would run as a formula is
+// written behind an apostrophe (CsvFormulaGuard); the list reader takes it off again.
 QByteArray csvText(const QList<QStringList> &rows, Quoting quoting = Quoting::WhenNeeded);
 
 // Writes the rows to `path`. Returns what went wrong, or "" when the file is complete.

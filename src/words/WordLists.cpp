@@ -4,6 +4,7 @@
 #include "core/session/Session.h"
 #include "core/util/ZipArchive.h"
 #include "core/util/ZipEntryPath.h"
+#include "words/CsvFormulaGuard.h"
 #include "words/SheetXml.h"
 #include "words/XlsReply.h"
 
@@ -80,6 +81,24 @@ ListWord wordOf(QStringList fields)
     return { fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields[3].trimmed() };
 }
 
+// Whether the texts of a row (a spreadsheet row, a record of a ZIP list) together are longer than
+// any row that could be imported.
+bool longerThanAnyImportable(const ListWord &word)
+{
+    return word.primary.size() + word.secondary.size() + word.alternative.size()
+        + word.example.size()
+        > MaxRecordCharacters;
+}
+
+QString tooLongRow(const QString &fileName, int row)
+{
+    return QStringLiteral("%1: row %2 is longer than a row of a word list can be (%3 characters). "
+                          "Unable to import")
+        .arg(fileName)
+        .arg(row)
+        .arg(MaxRecordCharacters);
+}
+
 // ---- comma-separated text
 
 // A record's first four fields are kept; the fields after them are only counted.
@@ -90,11 +109,12 @@ struct CsvRecord
     int fieldCount = 0;
     QStringView text; // as written, without its line end
     bool brokenQuoting = false;
+    bool tooLong = false; // longer than MaxRecordCharacters: reading stopped in it
 
     void addField(QStringView field)
     {
         if (fieldCount < 4)
-            fields[std::size_t(fieldCount)] = field.trimmed().toString();
+            fields[std::size_t(fieldCount)] = CsvFormulaGuard::unguard(field.trimmed());
         ++fieldCount;
     }
 };
@@ -113,7 +133,7 @@ qsizetype afterLineEnd(QStringView text, qsizetype i)
 }
 
 // Reads one record that holds quotation marks, from `start`, counting the lines it spans; returns
-// the index after its line end.
+// the index after its line end. Stops (tooLong) once the record is longer than any importable.
 qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &record)
 {
     QString field;
@@ -127,8 +147,9 @@ qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &
         afterQuote = false;
     };
     const qsizetype size = text.size();
+    const qsizetype limit = std::min(size, start + MaxRecordCharacters + 1);
     qsizetype i = start;
-    for (; i < size; ++i) {
+    for (; i < limit; ++i) {
         const QChar c = text[i];
         if (isLineEnd(c)) {
             if (!inQuotes)
@@ -162,6 +183,10 @@ qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &
             field += c;
         }
     }
+    if (i - start > MaxRecordCharacters) {
+        record.tooLong = true;
+        return size;
+    }
     endField();
     record.brokenQuoting = record.brokenQuoting || inQuotes;
     record.text = text.sliced(start, i - start);
@@ -169,23 +194,33 @@ qsizetype quotedRecord(QStringView text, qsizetype start, int &line, CsvRecord &
     return afterLineEnd(text, i);
 }
 
-// The records of a text, handed to `take` one by one.
-template<typename Take> void csvRecords(QStringView text, Take take)
+// The records of a text, handed to `take` one by one while it returns true. Returns false when
+// the control stopped the reading.
+template<typename Take> bool csvRecords(QStringView text, ReadControl *control, Take take)
 {
     int line = 1;
     qsizetype i = 0;
     const qsizetype size = text.size();
     const QChar *chars = text.data();
     CsvRecord record;
-    while (i < size) {
+    for (unsigned count = 0; i < size; ++count) {
+        // Records are short: looking at the control every 256 of them costs nothing and comes
+        // round within a millisecond.
+        if (control && count % 256 == 0) {
+            if (control->cancelled())
+                return false;
+            control->setProgress(100 + int(i * 900 / size));
+        }
         record.line = line;
         record.fieldCount = 0;
         record.brokenQuoting = false;
+        record.tooLong = false;
         // Most lines hold no quotation marks: they are split at the commas as they are scanned.
+        const qsizetype limit = std::min(size, i + MaxRecordCharacters + 1);
         qsizetype end = i;
         qsizetype fieldStart = i;
         bool quotes = false;
-        for (; end < size; ++end) {
+        for (; end < limit; ++end) {
             const char16_t c = chars[end].unicode();
             if (c == u',') {
                 record.addField(text.sliced(fieldStart, end - fieldStart));
@@ -200,14 +235,26 @@ template<typename Take> void csvRecords(QStringView text, Take take)
         if (quotes) {
             record.fieldCount = 0;
             i = quotedRecord(text, i, line, record);
+        } else if (end - i > MaxRecordCharacters) {
+            record.tooLong = true;
+            i = size;
         } else {
             record.addField(text.sliced(fieldStart, end - fieldStart));
             record.text = text.sliced(i, end - i);
             ++line;
             i = afterLineEnd(text, end);
         }
-        take(record);
+        if (!take(record))
+            break;
     }
+    return true;
+}
+
+ReadResult cancelled()
+{
+    ReadResult result;
+    result.fault = Fault::Cancelled;
+    return result;
 }
 
 } // namespace
@@ -247,27 +294,54 @@ std::optional<QString> decodeText(const QByteArray &bytes)
     return fromWindows1252(bytes);
 }
 
-ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
+ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *control)
 {
-    const std::optional<QString> text = decodeText(bytes);
+    std::optional<QString> text = decodeText(bytes);
+    bytes = QByteArray(); // the text alone is kept while reading
     if (!text)
         return unreadable(fileName + QStringLiteral(" is not a text file. Unable to import"));
 
     ReadResult result;
     QList<LineError> commaErrors;
     QList<LineError> quoteErrors;
-    csvRecords(*text, [&](CsvRecord &record) {
+    QString refusal;
+    const bool finished = csvRecords(*text, control, [&](CsvRecord &record) {
         const auto line = [&] { return QStringLiteral("Line %1").arg(record.line); };
-        if (record.brokenQuoting)
-            quoteErrors.append(
-                { line(), QStringLiteral("Contains Quotes"), record.text.toString() });
-        else if (record.fieldCount != 4)
+        if (record.tooLong) {
+            refusal = QStringLiteral("%1: line %2 is longer than a line of a word list can be "
+                                     "(%3 characters). Unable to import")
+                          .arg(fileName)
+                          .arg(record.line)
+                          .arg(MaxRecordCharacters);
+            return false;
+        }
+        if (record.brokenQuoting) {
+            if (quoteErrors.size() < MaxLineErrors)
+                quoteErrors.append(
+                    { line(), QStringLiteral("Contains Quotes"), record.text.toString() });
+        } else if (record.fieldCount != 4) {
             commaErrors.append({ line(), QStringLiteral("%1 commas").arg(record.fieldCount - 1),
                                  record.text.toString() });
-        else if (commaErrors.isEmpty() && quoteErrors.isEmpty())
+            // Wrong counts are what is shown: past the most that are shown, reading stops.
+            if (commaErrors.size() >= MaxLineErrors)
+                return false;
+        } else if (commaErrors.isEmpty() && quoteErrors.isEmpty()) {
+            if (result.words.size() >= MaxListWords) {
+                refusal = QStringLiteral("%1 holds more than %2 words, more than a list can "
+                                         "import. Split it into smaller lists. Unable to import")
+                              .arg(fileName)
+                              .arg(MaxListWords);
+                return false;
+            }
             result.words.append({ std::move(record.fields[0]), std::move(record.fields[1]),
                                   std::move(record.fields[2]), std::move(record.fields[3]) });
+        }
+        return true;
     });
+    if (!finished)
+        return cancelled();
+    if (!refusal.isEmpty())
+        return unreadable(refusal);
     // Wrong counts are reported first; quoting once the counts are right.
     if (!commaErrors.isEmpty()) {
         result.fault = Fault::Commas;
@@ -278,6 +352,8 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
     }
     if (!result.ok())
         result.words.clear();
+    if (control)
+        control->setProgress(1000);
     return wordsOrEmpty(result, fileName);
 }
 
@@ -300,6 +376,8 @@ ReadResult rowsToResult(const SheetRows &rows, const QString &fileName)
         }
         const std::array<QString, 4> &cells = *it;
         ListWord word = wordOf({ cells[0], cells[1], cells[2], cells[3] });
+        if (longerThanAnyImportable(word))
+            return unreadable(tooLongRow(fileName, r));
         if (word.secondary.isEmpty())
             word.secondary = NoTranslation;
         result.words.append(word);
@@ -320,7 +398,7 @@ QString numberText(double value)
 
 } // namespace
 
-ReadResult readSpreadsheet(const QString &path)
+ReadResult readSpreadsheet(const QString &path, ReadControl *control)
 {
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
@@ -329,9 +407,9 @@ ReadResult readSpreadsheet(const QString &path)
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return readXls(path);
+        return readXls(path, control);
     if (head.startsWith("PK\x03\x04"))
-        return readXlsx(path);
+        return readXlsx(path, control);
     return unreadable(name + QStringLiteral(" is not a spreadsheet. Unable to import"));
 }
 
@@ -379,13 +457,49 @@ QString stringItem(SheetXml &xml)
     return text;
 }
 
-std::optional<QStringList> sharedStrings(const QByteArray &data)
+// Looks at the control every 4096 calls: a part's elements are small, so that is often enough
+// for a stop to take effect at once. Progress runs from `from` to `to` over the part.
+class PartProgress
+{
+public:
+    PartProgress(ReadControl *control, const SheetXml &xml, int from, int to)
+        : m_control(control)
+        , m_xml(xml)
+        , m_from(from)
+        , m_to(to)
+    { }
+    // False when the read was stopped.
+    bool step()
+    {
+        if (!m_control || ++m_count % 4096 != 0)
+            return true;
+        m_control->setProgress(m_from + int((m_to - m_from) * m_xml.fraction()));
+        return !m_control->cancelled();
+    }
+
+private:
+    ReadControl *m_control;
+    const SheetXml &m_xml;
+    int m_from;
+    int m_to;
+    unsigned m_count = 0;
+};
+
+// Shared strings, or nullopt when the part is broken; `stopped` says whether the control ended
+// the reading.
+std::optional<QStringList> sharedStrings(const QByteArray &data, ReadControl *control,
+                                         bool &stopped)
 {
     QStringList strings;
     SheetXml xml(data);
+    PartProgress progress(control, xml, 200, 400);
     for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
         if (token == SheetXml::Token::Error)
             return std::nullopt;
+        if (!progress.step()) {
+            stopped = true;
+            return std::nullopt;
+        }
         if (token == SheetXml::Token::StartElement && xml.name() == "si")
             strings.append(stringItem(xml));
     }
@@ -443,15 +557,21 @@ QString cellValue(SheetXml &xml)
 }
 
 // Columns A to D of every row of a worksheet part.
-std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &strings)
+std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &strings,
+                                   ReadControl *control, bool &stopped)
 {
     SheetRows rows;
     SheetXml xml(data);
+    PartProgress progress(control, xml, 600, 1000);
     int row = 0;
     int column = 0;
     for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
         if (token == SheetXml::Token::Error)
             return std::nullopt;
+        if (!progress.step()) {
+            stopped = true;
+            return std::nullopt;
+        }
         if (token != SheetXml::Token::StartElement)
             continue;
         if (xml.name() == "row") {
@@ -496,21 +616,27 @@ std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &st
 
 } // namespace
 
-ReadResult readXlsx(const QString &path)
+ReadResult readXlsx(const QString &path, ReadControl *control)
 {
     const QString name = QFileInfo(path).fileName();
     const QString broken
         = name + QStringLiteral(" is not a spreadsheet that can be read. Unable to import");
+    const auto stop = [control] { return control && control->cancelled(); };
+    bool stopped = false;
     ZipArchive zip;
     if (!zip.openForReading(path))
         return unreadable(broken);
     QStringList strings;
     if (zip.contains(QStringLiteral("xl/sharedStrings.xml"))) {
-        const std::optional<QByteArray> data
-            = zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxZipListBytes);
+        std::optional<QByteArray> data
+            = zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxZipListBytes, stop);
+        if (stop())
+            return cancelled();
         if (!data)
             return unreadable(broken);
-        std::optional<QStringList> read = sharedStrings(*data);
+        std::optional<QStringList> read = sharedStrings(*data, control, stopped);
+        if (stopped)
+            return cancelled();
         if (!read)
             return unreadable(broken);
         strings = std::move(*read);
@@ -518,10 +644,16 @@ ReadResult readXlsx(const QString &path)
     const QString part = firstSheetPart(zip);
     if (!zip.contains(part))
         return unreadable(broken);
-    const std::optional<QByteArray> sheet = zip.read(part, MaxZipListBytes);
+    if (control)
+        control->setProgress(400);
+    const std::optional<QByteArray> sheet = zip.read(part, MaxZipListBytes, stop);
+    if (stop())
+        return cancelled();
     if (!sheet)
         return unreadable(broken);
-    const std::optional<SheetRows> rows = sheetRows(*sheet, strings);
+    const std::optional<SheetRows> rows = sheetRows(*sheet, strings, control, stopped);
+    if (stopped)
+        return cancelled();
     if (!rows)
         return unreadable(broken);
     return rowsToResult(*rows, name);
@@ -551,7 +683,7 @@ XlsReader xlsReader()
     return reader;
 }
 
-ReadResult readXls(const QString &path)
+ReadResult readXls(const QString &path, ReadControl *control)
 {
     const QString name = QFileInfo(path).fileName();
     const QString broken
@@ -575,8 +707,15 @@ ReadResult readXls(const QString &path)
         child.kill();
         child.waitForFinished();
     };
+    // The wait comes back often, so that a cancelled read ends the reader at once.
+    constexpr qint64 PollMs = 20;
     for (;;) {
-        if (child.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        if (control && control->cancelled()) {
+            stop();
+            return cancelled();
+        }
+        if (child.waitForReadyRead(
+                int(std::clamp<qint64>(deadline.remainingTime(), 0, control ? PollMs : 1 << 30)))) {
             reply += child.readAllStandardOutput();
             if (reply.size() > XlsReply::MaxBytes) {
                 stop();
@@ -602,8 +741,9 @@ ReadResult readXls(const QString &path)
 
 // ---- ZIP lists
 
-ReadResult readZipList(const QString &path, const QString &password)
+ReadResult readZipList(const QString &path, const QString &password, ReadControl *control)
 {
+    const auto stop = [control] { return control && control->cancelled(); };
     const QString name = QFileInfo(path).fileName();
     ZipArchive zip;
     if (!zip.openForReading(path, password))
@@ -617,10 +757,14 @@ ReadResult readZipList(const QString &path, const QString &password)
     }
     if (entry.isEmpty())
         return unreadable(InvalidZip);
-    const std::optional<QByteArray> data = zip.read(entry, MaxZipListBytes);
+    std::optional<QByteArray> data = zip.read(entry, MaxZipListBytes, stop);
     zip.close();
+    if (stop())
+        return cancelled();
     if (!data)
         return unreadable(InvalidZip);
+    if (control)
+        control->setProgress(300);
 
     // The table is read from a folder of this import's own, and goes with it.
     const QTemporaryDir dir;
@@ -630,17 +774,34 @@ ReadResult readZipList(const QString &path, const QString &password)
         || out.write(*data) != qint64(data->size()) || !out.flush())
         return unreadable(QStringLiteral("Unable to unpack ") + name);
     out.close();
+    data.reset();
 
     ReadResult result;
     try {
         dbf::Table table(tablePath, dbf::OpenMode::ReadOnly);
         if (table.fieldCount() < 4)
             return unreadable(InvalidZip);
+        const qint64 records = std::max<qint64>(table.recordCount(), 1);
+        qint64 record = 0;
         for (bool more = table.first(); more; more = table.skip()) {
+            if (control && ++record % 256 == 0) {
+                if (control->cancelled())
+                    return cancelled();
+                control->setProgress(300 + int(700 * record / records));
+            }
             if (table.isDeleted())
                 continue;
-            result.words.append(wordOf({ table.field(1).text(), table.field(2).text(),
-                                         table.field(3).text(), table.field(4).text() }));
+            if (result.words.size() >= MaxListWords)
+                return unreadable(
+                    QStringLiteral("%1 holds more than %2 words, more than a list can import. "
+                                   "Split it into smaller lists. Unable to import")
+                        .arg(name)
+                        .arg(MaxListWords));
+            ListWord word = wordOf({ table.field(1).text(), table.field(2).text(),
+                                     table.field(3).text(), table.field(4).text() });
+            if (longerThanAnyImportable(word))
+                return unreadable(tooLongRow(name, table.recordNumber()));
+            result.words.append(std::move(word));
         }
     } catch (const dbf::Error &) {
         return unreadable(InvalidZip);
@@ -709,12 +870,41 @@ Kind kindOf(const QString &path)
 
 } // namespace
 
+namespace {
+
+// The whole file in pieces of 1 MB, so that a cancelled read stops between them; the control's
+// first 10 % of progress.
+QByteArray readCancellably(QFile &file, ReadControl *control)
+{
+    if (!control)
+        return file.readAll();
+    QByteArray bytes;
+    const qint64 size = std::max<qint64>(file.size(), 1);
+    bytes.reserve(qsizetype(file.size()));
+    constexpr qint64 Piece = 1 << 20;
+    while (!file.atEnd() && !control->cancelled()) {
+        const QByteArray piece = file.read(Piece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        control->setProgress(int(100 * bytes.size() / size));
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool knownExtension(const QString &path)
 {
     return kindOf(path) != Kind::Unknown;
 }
 
 ReadResult readFile(const QString &path, const Session &session)
+{
+    return readFile(path, session.archivePassword);
+}
+
+ReadResult readFile(const QString &path, const QString &archivePassword, ReadControl *control)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -726,12 +916,12 @@ ReadResult readFile(const QString &path, const Session &session)
             return unreadable(info.fileName() + QStringLiteral(" is too large to import"));
         if (!file.open(QIODevice::ReadOnly))
             return unreadable(QStringLiteral("Unable to read ") + path);
-        return readCsv(file.readAll(), info.fileName());
+        return readCsv(readCancellably(file, control), info.fileName(), control);
     }
     case Kind::Spreadsheet:
-        return readSpreadsheet(path);
+        return readSpreadsheet(path, control);
     case Kind::Zip:
-        return readZipList(path, session.archivePassword);
+        return readZipList(path, archivePassword, control);
     case Kind::Unknown:
         break;
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -42,6 +43,24 @@ enum class Fault {
     Commas, // records without exactly four fields: lineErrors, information commasInformation
     Quotes, // records with broken quoting: lineErrors, information quotesInformation
     Unreadable, // the file could not be read or is not a list of its kind: message
+    Cancelled, // the read was stopped through its ReadControl
+};
+
+// Lets the window that asked for a read follow it and stop it from another thread. Readers look
+// at it after every small piece of work (a few milliseconds at most), so a stop takes effect at
+// once; a stopped reader returns Fault::Cancelled.
+class ReadControl
+{
+public:
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    bool cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+    // How far the read has come, 0 to 1000.
+    int progress() const { return m_progress.load(std::memory_order_relaxed); }
+    void setProgress(int perMille) { m_progress.store(perMille, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_cancelled { false };
+    std::atomic<int> m_progress { 0 };
 };
 
 struct ReadResult
@@ -60,6 +79,15 @@ struct ReadResult
 // The rows a spreadsheet gives at most, and the size a ZIP list's table may unpack to.
 constexpr int MaxSpreadsheetRows = 5000;
 constexpr qint64 MaxZipListBytes = 64LL * 1024 * 1024;
+// The words a text or ZIP list may hold (a list is refused beyond them), and the error rows a
+// faulty text file reports at most (reading stops there).
+constexpr int MaxListWords = 50000;
+constexpr int MaxLineErrors = 1000;
+// The longest record of a text list that could still be imported: four words of 250 characters
+// (a category's widest text), each in quotation marks with every character a doubled quotation
+// mark, three commas, and room for blanks around the words. A longer record is refused as soon
+// as the reader has passed this length.
+constexpr int MaxRecordCharacters = 4096;
 // What an empty column B of a spreadsheet row becomes.
 inline const QString NoTranslation = QStringLiteral("NO TRANSLATION");
 
@@ -77,18 +105,21 @@ std::optional<QString> decodeText(const QByteArray &bytes);
 // A comma-separated list: one word per record, four fields (primary, secondary, alternative,
 // example). A field may be written in double quotation marks, and then holds commas, line breaks
 // and doubled quotation marks; blanks around fields are dropped. Records end with CR LF, LF or
-// CR. `fileName` names the file in messages.
-ReadResult readCsv(const QByteArray &bytes, const QString &fileName);
+// CR. `fileName` names the file in messages. A field that begins with an apostrophe followed by
+// "=", "+", "-", "@" (as WordListExport guards formulas) loses that apostrophe. The list is
+// refused when a record is longer than MaxRecordCharacters or there are more than MaxListWords.
+ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *control = nullptr);
 
 // The first worksheet of an .xls or .xlsx workbook (which of the two by the file's content):
 // columns A to D from row 1, up to the first row whose column A is empty or row 5000. An empty
 // column B reads as NoTranslation; numbers read as the spreadsheet shows them ("12", "2.5").
-ReadResult readSpreadsheet(const QString &path);
-ReadResult readXlsx(const QString &path);
+ReadResult readSpreadsheet(const QString &path, ReadControl *control = nullptr);
+ReadResult readXlsx(const QString &path, ReadControl *control = nullptr);
 // An .xls workbook is read by the program `glossarion-xls-reader` in a child process, so that a
 // damaged workbook can end that process but not the program; a reader that fails, sends a reply
-// that is not well formed or takes longer than the timeout gives a message.
-ReadResult readXls(const QString &path);
+// that is not well formed or takes longer than the timeout gives a message. A cancelled read ends
+// the process.
+ReadResult readXls(const QString &path, ReadControl *control = nullptr);
 
 struct XlsReader
 {
@@ -101,7 +132,8 @@ XlsReader xlsReader();
 
 // A ZIP list opened with `password`: the archive's first table entry, read in a private
 // temporary folder; fields 1 to 4 of every record.
-ReadResult readZipList(const QString &path, const QString &password);
+ReadResult readZipList(const QString &path, const QString &password,
+                       ReadControl *control = nullptr);
 
 // Writes `words` as a ZIP list: a plain table of four W fields ("Primary", "secondary", "Alt",
 // "Explain", each ZipListWidth characters or as wide as its longest text), packed as `entryName`
@@ -114,6 +146,9 @@ QString writeZipList(const QString &archivePath, const QString &entryName,
 
 // Reads a list file by its extension (".csv", ".xls", ".xlsx", ".zip", letter case ignored).
 ReadResult readFile(const QString &path, const Session &session);
+// The same with the archive password of ZIP lists given, for a read on another thread.
+ReadResult readFile(const QString &path, const QString &archivePassword,
+                    ReadControl *control = nullptr);
 // Whether readFile knows the extension of `path`.
 bool knownExtension(const QString &path);
 

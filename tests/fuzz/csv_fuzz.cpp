@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case WordLists::Fault::Unreadable:
         check(!result.message.isEmpty(), "an unreadable file without a message");
         break;
+    case WordLists::Fault::Cancelled:
+        check(false, "a read without a control was cancelled");
+        break;
     }
     return 0;
 }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 LoopbackServer::LoopbackServer(QString folder, bool ipv6)
     : m_folder(std::move(folder))
@@ -38,6 +41,15 @@ void LoopbackServer::answer(QTcpSocket *socket)
     requests << path;
     if (silent || silentPaths.contains(path))
         return;
+    if (endless) {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (announcedLength >= 0)
+            head += "Content-Length: " + QByteArray::number(announcedLength) + "\r\n";
+        socket->write(head + "Connection: close\r\n\r\n");
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pour(socket); });
+        pour(socket);
+        return;
+    }
     if (redirects.contains(path)) {
         socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirects.value(path).toUtf8()
                       + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -60,8 +72,41 @@ void LoopbackServer::answer(QTcpSocket *socket)
     const QByteArray body = file.readAll();
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: "
                   + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+    if (trickleMs > 0) {
+        trickle(socket, body);
+        return;
+    }
     socket->write(truncate ? body.left(body.size() / 2) : body);
+    bodyBytesSent += truncate ? body.size() / 2 : body.size();
     socket->disconnectFromHost();
+}
+
+void LoopbackServer::trickle(QTcpSocket *socket, const QByteArray &body)
+{
+    auto *timer = new QTimer(socket); // goes with the socket
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, body, sent, timer] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray piece = body.mid(*sent, trickleBytes);
+        socket->write(piece);
+        *sent += piece.size();
+        bodyBytesSent += piece.size();
+    });
+    timer->start(trickleMs);
+}
+
+void LoopbackServer::pour(QTcpSocket *socket)
+{
+    // Only as much as the client reads: what it does not take stays in the network's buffers.
+    static const QByteArray block(64 * 1024, 'e');
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+        return;
+    socket->write(block);
+    bodyBytesSent += block.size();
 }
 
 quint16 closedPort()

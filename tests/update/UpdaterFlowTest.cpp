@@ -170,6 +170,11 @@ TEST(UpdaterFlowTest, RefusedUpdatesLeaveTheInstalledProgramAsItWas)
           Phase::GetNewVersionInfo, "Can't get updating message", "404" },
         { "program still running", [](Installation &in) { in.programRunning = true; },
           Phase::BeginUpdate, "Glossarion is still running", "" },
+        // Hostile servers: given up within the stall time or at the limit.
+        { "a server that trickles", [](Installation &in) { in.server.trickleMs = 100; },
+          Phase::GetNewVersionInfo, "Can't get updating message", "stalled" },
+        { "a version file without end", [](Installation &in) { in.server.endless = true; },
+          Phase::GetNewVersionInfo, "Can't get updating message", "larger than 65536" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,4 +103,18 @@ TEST(SheetXml, Utf16PartsAreRead)
     EXPECT_EQ(tokens(le), QStringLiteral("<t> '\u00e9t\u00e9' </t>"));
 }
 
+TEST(SheetXml, TextFullOfAmpersandsKeepsThemAndStillReadsEntities)
+{
+    // A million '&' without ';' (a hostile shared string): each stays as written, an entity
+    // after them still counts, and one whose ';' comes too late for any known name is kept.
+    const QByteArray many(1000000, '&');
+    SheetXml reader("<t>" + many + "&amp;&#x20AC;&ampxxxxxxxxxx;</t>");
+    ASSERT_EQ(reader.next(), SheetXml::Token::StartElement);
+    ASSERT_EQ(reader.next(), SheetXml::Token::Text);
+    const QString text = reader.text();
+    ASSERT_EQ(text.size(), many.size() + 2 + 15);
+    EXPECT_EQ(text.count(QLatin1Char('&')), many.size() + 2);
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("&\u20AC&ampxxxxxxxxxx;")));
+}
+
 } // namespace

@@ -36,6 +36,21 @@ TEST(WordListExportTest, CsvFieldsAreQuotedOnlyWhereTheyWouldShiftColumns)
         { QStringLiteral("line\nbreak"), "\"line\nbreak\"", "\"line\nbreak\"" },
         { QStringLiteral(" padded "), "\" padded \"", "\" padded \"" },
         { QString(), "", "\"\"" },
+        // What a spreadsheet would run as a formula is written behind an apostrophe.
+        { QStringLiteral("=1+2"), "'=1+2", "\"'=1+2\"" },
+        { QStringLiteral("+cmd|' /C calc'!A0"), "'+cmd|' /C calc'!A0", "\"'+cmd|' /C calc'!A0\"" },
+        { QStringLiteral("@SUM(A1:A9)"), "'@SUM(A1:A9)", "\"'@SUM(A1:A9)\"" },
+        { QStringLiteral("-ito"), "'-ito", "\"'-ito\"" },
+        { QStringLiteral("-2+3"), "'-2+3", "\"'-2+3\"" },
+        { QStringLiteral("=HYPERLINK(\"x\",1)"), "\"'=HYPERLINK(\"\"x\"\",1)\"",
+          "\"'=HYPERLINK(\"\"x\"\",1)\"" },
+        { QStringLiteral("'=x"), "''=x", "\"''=x\"" },
+        // The "-" of no alternative, numbers and an apostrophe before anything else stay.
+        { QStringLiteral("-"), "-", "\"-\"" },
+        { QStringLiteral("-5"), "-5", "\"-5\"" },
+        { QStringLiteral("+3.25"), "+3.25", "\"+3.25\"" },
+        { QStringLiteral("'tis"), "'tis", "\"'tis\"" },
+        { QStringLiteral("a=b"), "a=b", "\"a=b\"" },
     };
     for (const Case &c : cases) {
         const QList<QStringList> rows { { QStringLiteral("a"), c.field, QStringLiteral("z") } };
@@ -53,6 +68,12 @@ TEST(WordListExportTest, CsvOfAwkwardWordsReadsBackAsTheSameWords)
           QStringLiteral("two\nlines") },
         { QStringLiteral("child"), QStringLiteral("niño"), QString(), QStringLiteral("ñ") },
         { QStringLiteral("water"), QStringLiteral("νερό"), QString(), QStringLiteral("水") },
+        { QStringLiteral("=1+2"), QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("-"),
+          QStringLiteral("@SUM(A1)") },
+        { QStringLiteral("-ito"), QStringLiteral("'=x"), QStringLiteral("''-y"),
+          QStringLiteral("-5") },
+        { QStringLiteral("'tis"), QStringLiteral("'-"), QStringLiteral("'-5"),
+          QStringLiteral("-") },
     };
     QList<QStringList> rows;
     for (const ListWord &w : words)

@@ -140,7 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "a,b\"c,d,e\na,b\n",
                   Fault::Commas,
                   {},
-                  { { "Line 2", "1 commas", "a,b" } } }),
+                  { { "Line 2", "1 commas", "a,b" } } },
+        CsvCase { "formula_guards_taken_off",
+                  "'=1+2,\"'+x\",'-ito,'@y\r\n'tis,'-,''=z,-\r\n",
+                  Fault::None,
+                  { word("=1+2", "+x", "-ito", "@y"), word("'tis", "'-", "'=z", "-") },
+                  {} },
+        CsvCase {
+            "longest_record_that_could_be_imported",
+            QByteArray(MaxRecordCharacters - 3, 'x') + ",,,\r\na,b,c,d",
+            Fault::None,
+            { word(QString(MaxRecordCharacters - 3, u'x'), "", "", ""), word("a", "b", "c", "d") },
+            {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CsvFileTest, BinaryAndEmptyFilesAreRefusedByName)
@@ -151,6 +162,72 @@ TEST(CsvFileTest, BinaryAndEmptyFilesAreRefusedByName)
     const ReadResult empty = readCsv(QByteArray(), QStringLiteral("e.csv"));
     EXPECT_EQ(empty.fault, Fault::Unreadable);
     EXPECT_TRUE(empty.message.contains(QStringLiteral("e.csv")));
+}
+
+TEST(CsvFileTest, ARecordLongerThanAnyImportableIsRefusedNamingItsLine)
+{
+    // A 10 MB line (plain or in quotation marks), and one just over the limit.
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int line;
+    };
+    const Case cases[] = {
+        { "10 MB line", "a,b,c,d\n" + QByteArray(10 * 1024 * 1024, 'x') + ",b,c,d\n", 2 },
+        { "10 MB quoted field", "a,b,c,d\r\n\"" + QByteArray(10 * 1024 * 1024, 'x') + "\",b,c,d",
+          2 },
+        { "quoted over lines", "\"a\n" + QByteArray(MaxRecordCharacters, 'x') + "\",b,c,d", 1 },
+        { "one character over", QByteArray(MaxRecordCharacters - 2, 'x') + ",,,\r\n", 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult result = readCsv(c.bytes, QStringLiteral("long.csv"));
+        EXPECT_EQ(result.fault, Fault::Unreadable);
+        EXPECT_TRUE(result.words.isEmpty());
+        EXPECT_EQ(result.message,
+                  QStringLiteral("long.csv: line %1 is longer than a line of a word list can be "
+                                 "(4096 characters). Unable to import")
+                      .arg(c.line));
+    }
+}
+
+TEST(CsvFileTest, ListsPastTheMostWordsOrErrorRowsStopThere)
+{
+    QByteArray many;
+    for (int i = 0; i <= MaxListWords; ++i)
+        many += "a,b,c,d\n";
+    const ReadResult tooMany = readCsv(many, QStringLiteral("many.csv"));
+    EXPECT_EQ(tooMany.fault, Fault::Unreadable);
+    EXPECT_TRUE(tooMany.words.isEmpty());
+    EXPECT_TRUE(tooMany.message.startsWith(QStringLiteral("many.csv holds more than 50000 words")))
+        << tooMany.message.toStdString();
+    many.chop(8);
+    EXPECT_EQ(readCsv(many, QStringLiteral("many.csv")).words.size(), MaxListWords);
+
+    QByteArray faulty;
+    for (int i = 0; i < 3 * MaxLineErrors; ++i)
+        faulty += "a,b\n";
+    const ReadResult errors = readCsv(faulty, QStringLiteral("faulty.csv"));
+    EXPECT_EQ(errors.fault, Fault::Commas);
+    ASSERT_EQ(errors.lineErrors.size(), MaxLineErrors);
+    EXPECT_EQ(errors.lineErrors.last().line, QStringLiteral("Line %1").arg(MaxLineErrors));
+}
+
+TEST(CsvFileTest, ACancelledReadStopsWithoutWords)
+{
+    ReadControl control;
+    control.cancel();
+    QByteArray list;
+    for (int i = 0; i < 1000; ++i)
+        list += "a,b,c,d\n";
+    const ReadResult result = readCsv(list, QStringLiteral("list.csv"), &control);
+    EXPECT_EQ(result.fault, Fault::Cancelled);
+    EXPECT_TRUE(result.words.isEmpty());
+
+    ReadControl running;
+    EXPECT_EQ(readCsv(list, QStringLiteral("list.csv"), &running).words.size(), 1000);
+    EXPECT_EQ(running.progress(), 1000);
 }
 
 class SpreadsheetTest : public ::testing::Test

@@ -1,11 +1,18 @@
+#include "words/ListReadTask.h"
 #include "words/WordLists.h"
 #include "words/XlsReply.h"
 
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "words/ListFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +160,60 @@ TEST_F(XlsReaderTest, AReaderThatFailsGivesAMessageNotAWait)
     ASSERT_EQ(good.words.size(), 1);
     EXPECT_EQ(good.words[0].primary, QStringLiteral("a"));
     EXPECT_EQ(good.words[0].secondary, QStringLiteral("b"));
+}
+
+// Reading on a thread of its own: the words come back on the thread that asked; a cancelled read
+// ends even a reader that hangs, and its process with it.
+TEST_F(XlsReaderTest, AListReadOnAThreadComesBackOrIsCancelled)
+{
+    const auto run = [](ListReadTask &task, const QString &path, bool cancel) {
+        std::optional<ReadResult> result;
+        QThread *receivedOn = nullptr;
+        QObject context;
+        QObject::connect(&task, &ListReadTask::finished, &context, [&](const ReadResult &r) {
+            result = r;
+            receivedOn = QThread::currentThread();
+        });
+        EXPECT_TRUE(task.start(path, QString()));
+        EXPECT_FALSE(task.start(path, QString())) << "one read at a time";
+        if (cancel) {
+            // The reader is under way once it has written its process id.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path + ".pid"); }, 20000));
+            task.cancel();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+        EXPECT_EQ(receivedOn, QThread::currentThread());
+        EXPECT_FALSE(task.isRunning());
+        return result.value_or(ReadResult {});
+    };
+
+    const QString csv = dir.file(QStringLiteral("list.csv"));
+    TestFiles::write(csv, "dog,perro,-,-\r\n");
+    ListReadTask task;
+    const ReadResult read = run(task, csv, false);
+    ASSERT_TRUE(read.ok()) << read.message.toStdString();
+    EXPECT_EQ(read.words.size(), 1);
+
+    setXlsReader({ QStringLiteral(XLS_READER_FAKE), std::chrono::minutes(5) });
+    const QString hangs = dir.file(QStringLiteral("hangs.xls"));
+    TestFiles::write(hangs, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1hang");
+    const ReadResult stopped = run(task, hangs, true);
+    EXPECT_EQ(stopped.fault, Fault::Cancelled);
+    EXPECT_TRUE(stopped.words.isEmpty());
+    const QByteArray pid = TestFiles::read(hangs + ".pid");
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)))
+        << "the reader process was ended";
+
+    // A task destroyed while its reader hangs stops it too.
+    QFile::remove(hangs + ".pid");
+    {
+        ListReadTask leaving;
+        ASSERT_TRUE(leaving.start(hangs, QString()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(hangs + ".pid"); }, 20000));
+    }
+    const QByteArray second = TestFiles::read(hangs + ".pid");
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(second)));
 }
 
 TEST_F(XlsReaderTest, AMissingReaderIsNamed)

@@ -1,7 +1,9 @@
 // A stand-in for the .xls reader that misbehaves as its workbook's first line says, for the tests
 // of how the program takes a reader that fails:
 //   crash | hang | flood | exit <code> | reply <bytes written as they are, after this line>
+// A reader that hangs first writes its process id to the workbook's path + ".pid".
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
@@ -16,13 +18,21 @@ int main(int argc, char **argv)
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::ReadOnly))
         return 2;
-    const QByteArray content = file.readAll();
+    // A workbook's signature before the line is passed over (the program looks for it).
+    QByteArray content = file.readAll();
+    if (content.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        content.remove(0, 8);
     const qsizetype lineEnd = content.indexOf('\n');
     const QByteArray command = content.left(lineEnd < 0 ? content.size() : lineEnd);
     if (command == "crash")
         std::abort();
-    if (command == "hang")
+    if (command == "hang") {
+        QFile pid(file.fileName() + QStringLiteral(".pid"));
+        if (pid.open(QIODevice::WriteOnly))
+            pid.write(QByteArray::number(QCoreApplication::applicationPid()));
+        pid.close();
         std::this_thread::sleep_for(std::chrono::minutes(5));
+    }
     if (command == "flood") {
         const QByteArray block(1 << 16, 'x');
         while (std::fwrite(block.constData(), 1, size_t(block.size()), stdout) != 0) { }

@@ -6,9 +6,38 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace {
+
+// How much the network thread may read ahead of what is written to disk.
+constexpr qint64 ReadBufferBytes = 256 * 1024;
+constexpr int ChecksPerStall = 4;
+
+} // namespace
+
 Downloader::Downloader(QObject *parent)
     : QObject(parent)
-{ }
+{
+    connect(&m_stallCheck, &QTimer::timeout, this, &Downloader::checkProgress);
+}
+
+Downloader::Limits Downloader::Limits::fromSettings(const QString &stallSeconds,
+                                                    const QString &deadlineMinutes)
+{
+    Limits limits;
+    bool ok = false;
+    const int stall = stallSeconds.trimmed().toInt(&ok);
+    if (ok && stall > 0 && stall <= 24 * 3600)
+        limits.stallMs = stall * 1000;
+    const int deadline = deadlineMinutes.trimmed().toInt(&ok);
+    if (ok && deadline > 0 && deadline <= 7 * 24 * 60)
+        limits.deadlineMs = qint64(deadline) * 60 * 1000;
+    return limits;
+}
+
+void Downloader::setLimits(const Limits &limits)
+{
+    m_limits = limits;
+}
 
 Downloader::~Downloader()
 {
@@ -69,8 +98,14 @@ bool Downloader::start(const QUrl &url, const QString &localFile)
                              ? QNetworkRequest::UserVerifiedRedirectPolicy
                              : QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(10);
-    request.setTransferTimeout(m_timeout);
+    // A server that never answers at all is also caught by Qt's own timer.
+    request.setTransferTimeout(m_limits.stallMs);
     m_reply = m_network.get(request);
+    m_reply->setReadBufferSize(ReadBufferBytes);
+    m_received = 0;
+    m_samples = { 0 };
+    m_elapsed.start();
+    m_stallCheck.start(std::max(m_limits.stallMs / ChecksPerStall, 1));
     connect(m_reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
     connect(m_reply, &QNetworkReply::redirected, this, &Downloader::onRedirected);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
@@ -84,6 +119,7 @@ bool Downloader::start(const QUrl &url, const QString &localFile)
 
 void Downloader::cancel()
 {
+    m_stallCheck.stop();
     if (m_reply) {
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
@@ -124,11 +160,35 @@ void Downloader::onReadyRead()
     if (!m_reply || !m_file)
         return;
     const QByteArray data = m_reply->readAll();
-    if (tooLarge(m_file->size() + data.size()))
+    if (tooLarge(m_received + data.size()))
         return;
+    m_received += data.size();
     if (m_file->write(data) != data.size())
         fail(QStringLiteral("cannot write %1: %2")
                  .arg(QDir::toNativeSeparators(m_localFile), m_file->errorString()));
+}
+
+void Downloader::checkProgress()
+{
+    if (!m_reply)
+        return;
+    const QString address = m_reply->url().toDisplayString();
+    if (m_elapsed.elapsed() >= m_limits.deadlineMs) {
+        fail(QStringLiteral("%1: the transfer took longer than %2 s and was given up")
+                 .arg(address)
+                 .arg(m_limits.deadlineMs / 1000));
+        return;
+    }
+    m_samples.append(m_received);
+    if (m_samples.size() <= ChecksPerStall)
+        return;
+    // The bytes of the last stall time: the oldest sample is one stall time old.
+    const qint64 moved = m_received - m_samples.takeFirst();
+    if (moved < MinimumProgressBytes)
+        fail(QStringLiteral("%1: timed out, the transfer stalled (less than %2 bytes in %3 s)")
+                 .arg(address)
+                 .arg(MinimumProgressBytes)
+                 .arg(double(m_limits.stallMs) / 1000.0));
 }
 
 void Downloader::onFinished()
@@ -157,13 +217,14 @@ void Downloader::onFinished()
     if (!m_file) // a write failed
         return;
     const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (expected > 0 && m_file->size() != expected) {
+    if (expected > 0 && m_received != expected) {
         fail(QStringLiteral("%1: %2 of %3 bytes received")
                  .arg(reply->url().toDisplayString())
-                 .arg(m_file->size())
+                 .arg(m_received)
                  .arg(expected));
         return;
     }
+    m_stallCheck.stop();
     const bool committed = m_file->commit();
     m_file.reset();
     m_reply = nullptr;

@@ -295,6 +295,12 @@ std::optional<QByteArray> ZipArchive::read(const QString &entryName)
 
 std::optional<QByteArray> ZipArchive::read(const QString &entryName, qint64 maxSize)
 {
+    return read(entryName, maxSize, {});
+}
+
+std::optional<QByteArray> ZipArchive::read(const QString &entryName, qint64 maxSize,
+                                           const std::function<bool()> &stop)
+{
     if (!requireOpen(false))
         return std::nullopt;
     const std::optional<zip_uint64_t> index = locate(entryName);
@@ -308,6 +314,8 @@ std::optional<QByteArray> ZipArchive::read(const QString &entryName, qint64 maxS
             return fail(QStringLiteral("%1 in %2 unpacks to more than %3 bytes")
                             .arg(entryName, m_path)
                             .arg(maxSize));
+        if (stop && stop())
+            return fail(QStringLiteral("Reading %1 in %2 was stopped").arg(entryName, m_path));
         data.append(bytes, size);
         return true;
     });

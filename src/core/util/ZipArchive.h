@@ -61,6 +61,10 @@ public:
     // bytes that are unpacked count: the sizes an archive states are not trusted.
     bool readInPieces(const QString &entryName,
                       const std::function<bool(const char *data, qint64 size)> &sink);
+    // The same, ending the read (nothing returned) as soon as `stop` returns true; it is asked
+    // after every 64 KB unpacked.
+    std::optional<QByteArray> read(const QString &entryName, qint64 maxSize,
+                                   const std::function<bool()> &stop);
     // Writes an entry to `folder` + "/" + its name, creating the folders on the way and
     // replacing a file of that name.
     bool extract(const QString &entryName, const QString &folder);

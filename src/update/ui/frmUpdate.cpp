@@ -53,6 +53,7 @@ frmUpdate::frmUpdate(Session &session, DialogService &dialogs, Mode mode, Servic
     , m_check(UpdateFolder(session.programFolder))
 {
     ui->setupUi(this);
+    m_check.setLimits(m_settings.downloads);
     ui->fraNewUpdate->hide();
     resize(width(), CheckingHeight);
 

@@ -81,6 +81,16 @@ frmImport::frmImport(Session &session, DialogService &dialogs, Services services
             [this] { m_services.openWebPage(WebAddresses::lists(m_session)); });
     connect(ui->cmdApply, &QPushButton::clicked, this, &frmImport::importNow);
     connect(ui->CmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    connect(ui->cmdCancelRead, &QPushButton::clicked, this, [this] {
+        m_reader.cancel();
+        ui->cmdCancelRead->setEnabled(false);
+    });
+    connect(&m_reader, &ListReadTask::finished, this,
+            [this](const WordLists::ReadResult &result) { fileRead(m_readingPath, result); });
+    m_readProgress.setInterval(50);
+    connect(&m_readProgress, &QTimer::timeout, this,
+            [this] { ui->prgRead->setCurrentValue(float(m_reader.progress())); });
 }
 
 frmImport::~frmImport() = default;
@@ -103,6 +113,8 @@ frmImport *frmImport::openFor(Session &session, DialogService &dialogs, QWidget 
 
 void frmImport::browse()
 {
+    if (reading())
+        return;
     const QString filter = m_session.nonLatinScript
         ? QStringLiteral("Excel Files (*.xls *.xlsx *.zip)")
         : QStringLiteral("Possible Files (*.csv *.xls *.xlsx *.zip)");
@@ -147,9 +159,41 @@ void frmImport::readFile(const QString &path)
         ui->txtFile->clear();
         return;
     }
-    setCursor(Qt::WaitCursor);
-    const WordLists::ReadResult result = WordLists::readFile(path, m_session);
-    unsetCursor();
+    m_readingPath = path;
+    if (m_reader.start(path, m_session.archivePassword))
+        setReading(true);
+}
+
+void frmImport::setReading(bool reading)
+{
+    ui->prgRead->setCurrentValue(0);
+    ui->prgRead->setVisible(reading);
+    ui->cmdCancelRead->setVisible(reading);
+    ui->cmdCancelRead->setEnabled(reading);
+    if (reading) {
+        m_readProgress.start();
+        ui->cmdCancelRead->setFocus();
+    } else {
+        m_readProgress.stop();
+    }
+    // While a file is read, the rows and the target stay as they are.
+    for (QWidget *control :
+         std::initializer_list<QWidget *> { ui->txtFile, ui->cmdBrowse, ui->cmbCategories, ui->flx1,
+                                            ui->cmdRemoveRow_1, ui->cmdApply })
+        control->setEnabled(!reading);
+    if (reading) {
+        ui->cmdRemoveRow_0->setEnabled(false);
+    } else {
+        ui->cmdRemoveRow_1->setEnabled(!m_list.isEmpty());
+        ui->cmdApply->setEnabled(m_list.waiting());
+        rowClicked();
+    }
+}
+
+void frmImport::fileRead(const QString &path, const WordLists::ReadResult &result)
+{
+    setReading(false);
+    const QFileInfo info(path);
     switch (result.fault) {
     case WordLists::Fault::Commas:
     case WordLists::Fault::Quotes:
@@ -168,6 +212,10 @@ void frmImport::readFile(const QString &path)
         else
             m_dialogs.warning(Caption, result.message);
         ui->txtFile->clear();
+        return;
+    case WordLists::Fault::Cancelled:
+        ui->txtFile->clear();
+        ui->txtFile->setFocus();
         return;
     case WordLists::Fault::None:
         break;
@@ -416,6 +464,8 @@ void frmImport::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A read under way ends with the window; the rows stay as they were.
+    m_reader.cancel();
     m_session.saveSetting(m_session.pairSection, LastImportKey, ui->txtFile->text());
     event->accept();
     if (m_services.showMainWindow)

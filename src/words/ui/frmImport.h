@@ -1,8 +1,10 @@
 #pragma once
 
 #include "words/ImportList.h"
+#include "words/ListReadTask.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,11 @@ struct Session;
 //
 // Empty -> file read (rows waiting) -> target chosen -> imported -> empty. Rows waiting survive
 // changes of target; another text or ZIP file adds its rows, a spreadsheet replaces them.
+//
+// A file is read on a thread of its own while the window shows the progress and a Cancel button
+// and keeps its other controls still; the tables are read and written here, on the window's
+// thread, never by the reader. Cancel (or closing the window) stops the read and leaves the rows
+// as they were.
 class frmImport : public QMainWindow
 {
     Q_OBJECT
@@ -45,6 +52,8 @@ public:
     static frmImport *openFor(Session &session, DialogService &dialogs, QWidget *mainWindow);
 
     const ImportList &list() const { return m_list; }
+    // Whether a list file is being read.
+    bool reading() const { return m_reader.isRunning(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +61,8 @@ protected:
 private:
     void browse();
     void readFile(const QString &path);
+    void fileRead(const QString &path, const WordLists::ReadResult &result);
+    void setReading(bool reading);
     void fillCategoryBox();
     void targetChosen(int index);
     void showGrid();
@@ -72,4 +83,7 @@ private:
     Services m_services;
     ImportList m_list;
     bool m_filling = false;
+    ListReadTask m_reader;
+    QString m_readingPath;
+    QTimer m_readProgress; // shows the reader's progress while it runs
 };

@@ -198,3 +198,74 @@ TEST(DownloaderTest, ABodyOverTheMaximumFailsAnnouncedOrNot)
     EXPECT_TRUE(outcome.failure.contains("larger than 1000")) << outcome.failure.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file("got/big")));
 }
+
+// Hostile servers on loopback: one that trickles a byte now and then, one whose body never ends
+// (announced as too long, or not announced at all), one slower than the deadline. Each is given
+// up with a reason, the target stays as it was and nothing partial is left beside it.
+TEST(DownloaderTest, StalledTricklingAndOverLongTransfersAreGivenUp)
+{
+    TempDir dir;
+    TestFiles::write(dir.file("served/pack.zip"), QByteArray(100000, 'p'));
+    constexpr qint64 Limit = 1 << 20;
+    struct Case
+    {
+        const char *name;
+        int trickleMs;
+        int trickleBytes;
+        bool endless;
+        qint64 announced;
+        qint64 maximum;
+        qint64 deadlineMs;
+        const char *reason;
+    };
+    const Case cases[] = {
+        { "a byte every 50 ms", 50, 1, false, -1, 0, 60000, "stalled" },
+        { "announced longer than the limit", 0, 0, true, 1LL << 40, Limit, 60000,
+          "larger than 1048576" },
+        { "endless without a length", 0, 0, true, -1, Limit, 60000, "larger than 1048576" },
+        { "moving, but past the deadline", 20, 2048, false, -1, 0, 400, "took longer" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(dir.file("served"));
+        server.trickleMs = c.trickleMs;
+        server.trickleBytes = c.trickleBytes;
+        server.endless = c.endless;
+        server.announcedLength = c.announced;
+        const QString target = dir.file("got/pack.zip");
+        TestFiles::write(target, "earlier");
+        Downloader downloader;
+        downloader.setTimeout(600);
+        downloader.setDeadline(c.deadlineMs);
+        downloader.setMaximumSize(c.maximum);
+        const Outcome outcome = download(downloader, server.address() + "pack.zip", target);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_TRUE(outcome.failure.contains(QLatin1String(c.reason)))
+            << outcome.failure.toStdString();
+        EXPECT_EQ(TestFiles::read(target), QByteArray("earlier"));
+        EXPECT_EQ(QDir(dir.file("got")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList { "pack.zip" });
+        if (c.maximum > 0 && c.announced < 0) {
+            // Stopped at the limit: the server got no further than the network's buffers
+            // beyond it.
+            EXPECT_LT(server.bodyBytesSent, c.maximum + 16 * Limit);
+        }
+        if (c.announced > c.maximum && c.maximum > 0) {
+            // Refused on the length announced, before most of the body was even sent.
+            EXPECT_LT(server.bodyBytesSent, 16 * Limit);
+        }
+    }
+}
+
+TEST(DownloaderTest, LimitsComeFromTheSettingsWithDefaults)
+{
+    using Limits = Downloader::Limits;
+    EXPECT_EQ(Limits::fromSettings({}, {}).stallMs, 20000);
+    EXPECT_EQ(Limits::fromSettings({}, {}).deadlineMs, 3600000);
+    EXPECT_EQ(Limits::fromSettings(" 45 ", "10").stallMs, 45000);
+    EXPECT_EQ(Limits::fromSettings("45", "10").deadlineMs, 600000);
+    for (const char *bad : { "0", "-5", "x", "1.5" }) {
+        EXPECT_EQ(Limits::fromSettings(bad, bad).stallMs, 20000) << bad;
+        EXPECT_EQ(Limits::fromSettings(bad, bad).deadlineMs, 3600000) << bad;
+    }
+}

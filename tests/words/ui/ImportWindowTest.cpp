@@ -7,12 +7,14 @@
 #include "words/CatsTable.h"
 #include "words/CompanionTables.h"
 #include "words/ListFiles.h"
+#include "words/WordLists.h"
 #include "words/ui/ModalActions.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,11 +58,12 @@ protected:
     {
         QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
     }
-    // Chooses `path` in the open dialog.
+    // Chooses `path` in the open dialog and waits until the file has been read.
     void browse(const QString &path)
     {
         fx.dialogs.pathAnswers.enqueue(path);
         click(QStringLiteral("cmdBrowse"));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->reading(); }, 20000));
     }
     QString file(const QString &name, const QByteArray &bytes) const
     {
@@ -258,6 +261,44 @@ TEST_F(ImportWindowTest, RemovingRowsAndClosingWithRowsWaiting)
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(session.setting(session.pairSection, QStringLiteral("LastImport")),
               fx.ui.dir.file(QStringLiteral("l.csv")));
+}
+
+TEST_F(ImportWindowTest, AListIsReadWhileTheWindowAnswersAndCancelKeepsTheRows)
+{
+    browse(file(QStringLiteral("first.csv"), "a,b,-,-\r\n"));
+    ASSERT_EQ(column(1), QStringList { "a" });
+
+    // A workbook whose reader hangs: the window shows the reading and keeps its rows still.
+    WordLists::setXlsReader({ QStringLiteral(XLS_READER_FAKE), std::chrono::minutes(5) });
+    const QString hangs = file(QStringLiteral("hangs.xls"), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1hang");
+    fx.dialogs.pathAnswers.enqueue(hangs);
+    click(QStringLiteral("cmdBrowse"));
+    ASSERT_TRUE(window->reading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(hangs + ".pid"); }, 20000));
+    EXPECT_TRUE(control<QWidget>(QStringLiteral("prgRead"))->isVisible());
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdCancelRead"))->isVisible());
+    for (const char *still : { "cmdBrowse", "cmdApply", "cmdRemoveRow_1" })
+        EXPECT_FALSE(control<QPushButton>(QLatin1String(still))->isEnabled()) << still;
+    EXPECT_FALSE(control<QComboBox>(QStringLiteral("cmbCategories"))->isEnabled());
+
+    click(QStringLiteral("cmdCancelRead"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->reading(); }, 20000));
+    WordLists::setXlsReader({});
+    EXPECT_FALSE(control<QWidget>(QStringLiteral("prgRead"))->isVisible());
+    EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdCancelRead"))->isVisible());
+    EXPECT_EQ(column(1), QStringList { "a" });
+    EXPECT_EQ(label(QStringLiteral("lblTotalImport")), QStringLiteral("1"));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdApply"))->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("txtFile"))->text().isEmpty());
+    const QByteArray pid = TestFiles::read(hangs + ".pid");
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)));
+
+    // A list whose line is longer than any importable is refused by name; the rows stay.
+    browse(file(QStringLiteral("long.csv"), "x,y,-,-\r\n" + QByteArray(10 << 20, 'x') + "\r\n"));
+    EXPECT_EQ(fx.dialogs.texts().last(),
+              QStringLiteral("long.csv: line 2 is longer than a line of a word list can be "
+                             "(4096 characters). Unable to import"));
+    EXPECT_EQ(column(1), QStringList { "a" });
 }
 
 TEST(ImportFromTheMainWindow, OpensMaximisedAndShowsTheMenuAgain)

@@ -47,3 +47,10 @@ if(GLOSSARION_GUI)
             ${CMAKE_CURRENT_LIST_DIR}/PrintWindowTest.cpp
         LIBS glossarion_words_ui glossarion_app Qt6::Test)
 endif()
+
+# The import window reads .xls workbooks through the fake reader where a reader must hang.
+if(GLOSSARION_GUI)
+    target_compile_definitions(words_bulk_ui_tests PRIVATE
+        XLS_READER_FAKE="$<TARGET_FILE:xls_reader_fake>")
+    add_dependencies(words_bulk_ui_tests xls_reader_fake)
+endif()
