@@ -215,7 +215,6 @@ void frmFind::search(bool viewAll)
         return;
     }
     clearResults();
-    m_searched = text;
 
     WordFinder::Query query;
     query.side = m_side;
@@ -298,10 +297,13 @@ void frmFind::play()
 
 void frmFind::copyToClipboard()
 {
-    if (m_selected < 0)
+    // The chosen pair, not what was typed to find it (a part of the word, or nothing after
+    // View All).
+    const WordFinder::Result *result = m_results->result(m_selected);
+    if (!result)
         return;
-    QGuiApplication::clipboard()->setText(m_searched + QStringLiteral(" = ")
-                                          + ui->lblTranslation->text());
+    QGuiApplication::clipboard()->setText(result->searched(m_side) + QStringLiteral(" = ")
+                                          + result->translation(m_side));
 }
 
 void frmFind::copyToNotepad()
