@@ -445,16 +445,20 @@ void frmFind::exportNotepad()
     if (m_notepad.count() == 0)
         return;
     QString filter;
-    const QString chosen
-        = m_dialogs.saveFile(QStringLiteral("Export Words"),
-                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                             NotepadExport::filters(m_session.nonLatinScript), filter);
+    const QString chosen = m_dialogs.saveFile(
+        QStringLiteral("Export Words"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        NotepadExport::filters(m_session.nonLatinScript), filter,
+        m_session.nonLatinScript ? QStringLiteral("xlsx") : QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
-    if (m_session.nonLatinScript)
-        filter = NotepadExport::SpreadsheetFilter;
-    const NotepadExport::Written written = NotepadExport::write(
-        chosen, filter.isEmpty() ? NotepadExport::CsvFilter : filter, m_notepad.cells());
+    if (m_session.nonLatinScript || filter.isEmpty())
+        filter = m_session.nonLatinScript ? NotepadExport::SpreadsheetFilter
+                                          : NotepadExport::CsvFilter;
+    if (!m_dialogs.confirmReplace(chosen, NotepadExport::fileName(chosen, filter)))
+        return;
+    const NotepadExport::Written written
+        = NotepadExport::write(chosen, filter, m_notepad.cells());
     if (!written.error.isEmpty())
         m_dialogs.warning(QStringLiteral("Export Drill"),
                           QStringLiteral("Export failed. Please check that a file with the same "
