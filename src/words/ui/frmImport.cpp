@@ -113,11 +113,9 @@ void frmImport::browse()
     if (path.isEmpty())
         return;
     ui->txtFile->setText(path);
-    const QString name = QFileInfo(path).fileName().toLower();
     bool imported = false;
     try {
-        for (const auto &entry : ImportedListsTable(m_session).read())
-            imported = imported || entry.name.trimmed().toLower() == name;
+        imported = ImportedListsTable(m_session).contains(QFileInfo(path).fileName());
     } catch (const dbf::Error &) {
         // Without the record of imports there is nothing to warn of.
     }
