@@ -80,6 +80,19 @@ ListWord wordOf(QStringList fields)
     return { fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields[3].trimmed() };
 }
 
+// Why a word cannot be imported for want of its texts; "" when it can. A word nobody can answer
+// would stand blank in its category.
+QString blankFault(const ListWord &word)
+{
+    if (word.primary.isEmpty() && word.secondary.isEmpty())
+        return QStringLiteral("No word or translation");
+    if (word.primary.isEmpty())
+        return QStringLiteral("No word");
+    if (word.secondary.isEmpty())
+        return QStringLiteral("No translation");
+    return QString();
+}
+
 // ---- comma-separated text
 
 // A record's first four fields are kept; the fields after them are only counted.
@@ -218,6 +231,12 @@ QString commasInformation()
                           "don't want use alternative or example words then enter a \"-\"  ");
 }
 
+QString blanksInformation()
+{
+    return QStringLiteral("Every word of a list needs its translation, and every translation its "
+                          "word. Fill in or remove the lines shown, then import the list again.");
+}
+
 QString quotesInformation()
 {
     return QStringLiteral(
@@ -256,6 +275,7 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
     ReadResult result;
     QList<LineError> commaErrors;
     QList<LineError> quoteErrors;
+    QList<LineError> blankErrors;
     csvRecords(*text, [&](CsvRecord &record) {
         const auto line = [&] { return QStringLiteral("Line %1").arg(record.line); };
         if (record.brokenQuoting)
@@ -264,9 +284,15 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
         else if (record.fieldCount != 4)
             commaErrors.append({ line(), QStringLiteral("%1 commas").arg(record.fieldCount - 1),
                                  record.text.toString() });
-        else if (commaErrors.isEmpty() && quoteErrors.isEmpty())
-            result.words.append({ std::move(record.fields[0]), std::move(record.fields[1]),
-                                  std::move(record.fields[2]), std::move(record.fields[3]) });
+        else if (commaErrors.isEmpty() && quoteErrors.isEmpty()) {
+            ListWord word { std::move(record.fields[0]), std::move(record.fields[1]),
+                            std::move(record.fields[2]), std::move(record.fields[3]) };
+            const QString blank = blankFault(word);
+            if (!blank.isEmpty())
+                blankErrors.append({ line(), blank, record.text.toString() });
+            else
+                result.words.append(std::move(word));
+        }
     });
     // Wrong counts are reported first; quoting once the counts are right.
     if (!commaErrors.isEmpty()) {
@@ -275,6 +301,9 @@ ReadResult readCsv(const QByteArray &bytes, const QString &fileName)
     } else if (!quoteErrors.isEmpty()) {
         result.fault = Fault::Quotes;
         result.lineErrors = quoteErrors;
+    } else if (!blankErrors.isEmpty()) {
+        result.fault = Fault::Blanks;
+        result.lineErrors = blankErrors;
     }
     if (!result.ok())
         result.words.clear();
@@ -639,11 +668,23 @@ ReadResult readZipList(const QString &path, const QString &password)
         for (bool more = table.first(); more; more = table.skip()) {
             if (table.isDeleted())
                 continue;
-            result.words.append(wordOf({ table.field(1).text(), table.field(2).text(),
-                                         table.field(3).text(), table.field(4).text() }));
+            const QStringList fields { table.field(1).text(), table.field(2).text(),
+                                       table.field(3).text(), table.field(4).text() };
+            ListWord word = wordOf(fields);
+            const QString blank = blankFault(word);
+            if (!blank.isEmpty())
+                result.lineErrors.append({ QStringLiteral("Record %1").arg(table.recordNumber()),
+                                           blank, fields.join(QLatin1Char(',')) });
+            else
+                result.words.append(std::move(word));
         }
     } catch (const dbf::Error &) {
         return unreadable(InvalidZip);
+    }
+    if (!result.lineErrors.isEmpty()) {
+        result.fault = Fault::Blanks;
+        result.words.clear();
+        return result;
     }
     return wordsOrEmpty(result, name);
 }

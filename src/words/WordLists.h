@@ -28,7 +28,8 @@ struct ListWord
 Q_DECLARE_TYPEINFO(WordLists::ListWord, Q_RELOCATABLE_TYPE);
 namespace WordLists {
 
-// A faulty record of a text file: "Line 7", "2 commas" or "Contains Quotes", the record's text.
+// A faulty record of a list: "Line 7" (a text file) or "Record 7" (a ZIP list), the fault
+// ("2 commas", "Contains Quotes", "No word", "No translation"), the record's text.
 struct LineError
 {
     QString line;
@@ -41,6 +42,8 @@ enum class Fault {
     None,
     Commas, // records without exactly four fields: lineErrors, information commasInformation
     Quotes, // records with broken quoting: lineErrors, information quotesInformation
+    Blanks, // words without their word or translation: lineErrors, information
+            // blanksInformation
     Unreadable, // the file could not be read or is not a list of its kind: message
 };
 
@@ -66,6 +69,7 @@ inline const QString NoTranslation = QStringLiteral("NO TRANSLATION");
 // The information texts shown under the error rows of a text file.
 QString commasInformation();
 QString quotesInformation();
+QString blanksInformation();
 // The message for a ZIP archive that holds no list.
 QString invalidZipListMessage();
 
@@ -78,6 +82,8 @@ std::optional<QString> decodeText(const QByteArray &bytes);
 // example). A field may be written in double quotation marks, and then holds commas, line breaks
 // and doubled quotation marks; blanks around fields are dropped. Records end with CR LF, LF or
 // CR. `fileName` names the file in messages.
+// A record whose word or translation is empty is refused with Fault::Blanks (once the counts
+// and the quoting are right).
 ReadResult readCsv(const QByteArray &bytes, const QString &fileName);
 
 // The first worksheet of an .xls or .xlsx workbook (which of the two by the file's content):
@@ -100,7 +106,8 @@ void setXlsReader(const XlsReader &reader);
 XlsReader xlsReader();
 
 // A ZIP list opened with `password`: the archive's first table entry, read in a private
-// temporary folder; fields 1 to 4 of every record.
+// temporary folder; fields 1 to 4 of every record. Records without a word or a translation
+// are refused with Fault::Blanks.
 ReadResult readZipList(const QString &path, const QString &password);
 
 // Writes `words` as a ZIP list: a plain table of four W fields ("Primary", "secondary", "Alt",
