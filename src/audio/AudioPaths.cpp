@@ -39,12 +39,10 @@ QString compareRecording(const Session &session, const QString &categoryTag, int
     return compareRecording(session, categoryTag, QString::number(audioNo));
 }
 
-QString compareRecording(const Session &session, const QString &categoryTag,
-                         const QString &name)
+QString compareRecording(const Session &session, const QString &categoryTag, const QString &name)
 {
-    return CaseBlindPath::resolve(
-        session.userDataFolder,
-        QStringLiteral("audio/compare/%1/%2.mp3").arg(categoryTag, name));
+    return CaseBlindPath::resolve(session.userDataFolder,
+                                  QStringLiteral("audio/compare/%1/%2.mp3").arg(categoryTag, name));
 }
 
 QString pauseClip(const Session &session, int seconds)

@@ -174,8 +174,7 @@ void removeAll(const QStringList &paths)
 
 bool renamed(const QString &from, const QString &to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
-        == 0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Puts `temporaries` in place as `targets`, all or none. The files the targets held are first
@@ -205,7 +204,8 @@ bool putInPlace(const QString &folder, const QStringList &temporaries, const QSt
             continue;
         if (info.isDir() && !info.isSymLink())
             continue; // a folder is never moved; the rename onto it fails below
-        const Aside file { target, hiddenTemporary(folder, info.fileName(), QStringLiteral("old")) };
+        const Aside file { target,
+                           hiddenTemporary(folder, info.fileName(), QStringLiteral("old")) };
         if (!renamed(file.target, file.backup))
             return undo();
         aside << file;

@@ -125,8 +125,7 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
     const QString email = typedEmail.trimmed();
     // A log that cannot be written stops the install before anything is stored.
     if (!log(1, QStringLiteral("OS=") + systemDescription())
-        || !log(2, QStringLiteral("Email=") + email)
-        || !log(3, QStringLiteral("Name=") + name))
+        || !log(2, QStringLiteral("Email=") + email) || !log(3, QStringLiteral("Name=") + name))
         return Outcome::Failed;
 
     if (name.isEmpty()) {

@@ -142,8 +142,8 @@ QString writeXlsx(const QString &path, const QList<QStringList> &rows, const QSt
     lxw_workbook *workbook = workbook_new(temporaryName.constData());
     if (!workbook)
         return describe(path, QStringLiteral("the workbook could not be made"));
-    lxw_worksheet *sheet
-        = workbook_add_worksheet(workbook, WordListExport::sheetName(sheetName).toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(
+        workbook, WordListExport::sheetName(sheetName).toUtf8().constData());
     lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (qsizetype r = 0; r < rows.size() && error == LXW_NO_ERROR; ++r) {
         for (qsizetype c = 0; c < rows[r].size() && error == LXW_NO_ERROR; ++c) {

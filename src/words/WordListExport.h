@@ -39,8 +39,8 @@ QByteArray csvText(const QList<QStringList> &rows, Quoting quoting = Quoting::Wh
 // Writes the rows to `path`. Returns what went wrong, or "" when the file is complete.
 QString writeCsv(const QString &path, const QList<QStringList> &rows,
                  Quoting quoting = Quoting::WhenNeeded);
-// Writes the rows into the first worksheet (named sheetName(`sheetName`)) of a new .xlsx workbook at
-// `path`, from cell A1, every cell as text. Returns what went wrong, or "".
+// Writes the rows into the first worksheet (named sheetName(`sheetName`)) of a new .xlsx workbook
+// at `path`, from cell A1, every cell as text. Returns what went wrong, or "".
 QString writeXlsx(const QString &path, const QList<QStringList> &rows,
                   const QString &sheetName = QStringLiteral("Words"));
 

@@ -148,14 +148,13 @@ TEST(FirstRunInstallTest, ContinueRecordsTheUserAndMarksTheInstallation)
     EXPECT_EQ(lines.first(), "1\tOS=" + FirstRunInstall::systemDescription());
     EXPECT_TRUE(lines.first().startsWith("1\tOS=Linux " + QSysInfo::kernelVersion() + " / "))
         << lines.first().toStdString();
-    EXPECT_EQ(
-        lines.mid(1),
-        (QStringList { "2\tEmail=anna@mail.de", "3\tName=Anna Maria", "4\tUsername=OK",
-                       "6\tEmail=OK", "9\tUserDetails=Saved", "16\tProgram Installed=false",
-                       "17\tInstallEntered=True", "18\tDateEntered=True",
-                       "19\tInstall path=" + root, "20\tAdded to master=True",
-                       "21\tRegKey1 Created=True", "22\tRegKey2 Created=True",
-                       "23\tUninstall Created=True", "24\tInstallation Complete=True" }));
+    EXPECT_EQ(lines.mid(1),
+              (QStringList { "2\tEmail=anna@mail.de", "3\tName=Anna Maria", "4\tUsername=OK",
+                             "6\tEmail=OK", "9\tUserDetails=Saved", "16\tProgram Installed=false",
+                             "17\tInstallEntered=True", "18\tDateEntered=True",
+                             "19\tInstall path=" + root, "20\tAdded to master=True",
+                             "21\tRegKey1 Created=True", "22\tRegKey2 Created=True",
+                             "23\tUninstall Created=True", "24\tInstallation Complete=True" }));
 }
 
 TEST(FirstRunInstallTest, ASecondInstallCountsOnAndRewritesTheUninstallRecord)

@@ -173,7 +173,8 @@ TEST(UserOptions, ImportedSoundLandsOnlyInTheSoundsFolder)
     };
     for (const Case &c : cases) {
         QString problem;
-        const QString target = UserOptions::importTarget(folder, QString::fromUtf8(c.chosen), &problem);
+        const QString target
+            = UserOptions::importTarget(folder, QString::fromUtf8(c.chosen), &problem);
         if (*c.target) {
             EXPECT_EQ(target, folder + '/' + QString::fromUtf8(c.target)) << c.chosen;
             EXPECT_TRUE(problem.isEmpty()) << c.chosen;

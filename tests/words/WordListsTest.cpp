@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   { { "Line 3", "1 commas", "f,g" } } },
         CsvCase { "blank_words_and_translations",
-                  "dog,perro,-,-\r\n,,,\r\nkiwi,,,\r\n,la pi\xC3\xB1" "a,,\r\n  , x ,a,b\r\n",
+                  "dog,perro,-,-\r\n,,,\r\nkiwi,,,\r\n,la pi\xC3\xB1"
+                  "a,,\r\n  , x ,a,b\r\n",
                   Fault::Blanks,
                   {},
                   { { "Line 2", "No word or translation", ",,," },

@@ -464,9 +464,8 @@ void frmCreateMP3::create()
             names << QLatin1Char('"') + silent.at(i).second + QLatin1Char('"');
         if (silent.size() > Listed)
             names << QStringLiteral("and %1 more").arg(silent.size() - Listed);
-        const QString question
-            = QStringLiteral("These words have no sound file:") + NewLine + NewLine
-            + names.join(NewLine) + NewLine + NewLine
+        const QString question = QStringLiteral("These words have no sound file:") + NewLine
+            + NewLine + names.join(NewLine) + NewLine + NewLine
             + QStringLiteral("Leave them out and create the practice MP3 of the other words?");
         if (m_dialogs.messageBox(Title, question, MessageIcon::Question, MessageButtons::YesNo)
             != DialogResult::Yes)

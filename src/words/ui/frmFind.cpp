@@ -457,8 +457,7 @@ void frmFind::exportNotepad()
                                           : NotepadExport::CsvFilter;
     if (!m_dialogs.confirmReplace(chosen, NotepadExport::fileName(chosen, filter)))
         return;
-    const NotepadExport::Written written
-        = NotepadExport::write(chosen, filter, m_notepad.cells());
+    const NotepadExport::Written written = NotepadExport::write(chosen, filter, m_notepad.cells());
     if (!written.error.isEmpty())
         m_dialogs.warning(QStringLiteral("Export Drill"),
                           QStringLiteral("Export failed. Please check that a file with the same "

@@ -152,12 +152,12 @@ void frmImport::readFile(const QString &path)
     case WordLists::Fault::Commas:
     case WordLists::Fault::Quotes:
     case WordLists::Fault::Blanks:
-        frmImportErrors::run(result.lineErrors,
-                             result.fault == WordLists::Fault::Commas ? WordLists::commasInformation()
-                                 : result.fault == WordLists::Fault::Quotes
-                                 ? WordLists::quotesInformation()
-                                 : WordLists::blanksInformation(),
-                             this);
+        frmImportErrors::run(
+            result.lineErrors,
+            result.fault == WordLists::Fault::Commas       ? WordLists::commasInformation()
+                : result.fault == WordLists::Fault::Quotes ? WordLists::quotesInformation()
+                                                           : WordLists::blanksInformation(),
+            this);
         if (!m_list.waiting())
             setTargetShown(false);
         ui->txtFile->clear();

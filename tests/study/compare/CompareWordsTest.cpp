@@ -190,10 +190,8 @@ TEST_F(CompareTablesTest, WordsWithoutAnAudioNumberOfTheirOwnRecordUnderNamesTha
     const QList<CategoryTable::Word> words {
         word(1, 4, "cat", "el gato"), // its own number
         word(2, 0, "kiwi", "el kiwi"), // imported
-        word(3, 0, "lime", "la lima"),
-        word(4, 9, "pear", "la pera"), // 9 is shared
-        word(5, 9, "plum", "la ciruela"),
-        word(6, 0, "kiwi", "el kiwi"), // the same texts again
+        word(3, 0, "lime", "la lima"),    word(4, 9, "pear", "la pera"), // 9 is shared
+        word(5, 9, "plum", "la ciruela"), word(6, 0, "kiwi", "el kiwi"), // the same texts again
         word(7, 0, "kiwi", "el kiwí"),
     };
     const QStringList names = CompareWords::recordingNames(words);
@@ -223,8 +221,7 @@ TEST_F(CompareTablesTest, WordsWithoutAnAudioNumberOfTheirOwnRecordUnderNamesTha
     // Rows carry the names as paths in the category's compare folder.
     const QList<CompareWords::Row> rows = CompareWords::rows(s, L::byIndex(15), words);
     for (int i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows.at(i).own,
-                  AudioPaths::compareRecording(s, L::byIndex(15).tag, names.at(i)));
+        EXPECT_EQ(rows.at(i).own, AudioPaths::compareRecording(s, L::byIndex(15).tag, names.at(i)));
 }
 
 } // namespace

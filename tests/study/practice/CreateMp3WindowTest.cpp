@@ -281,10 +281,10 @@ TEST_F(CreateMp3Test, WordsWithoutASoundAreNamedBeforeBuildingAndMayBeLeftOut)
     get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
     ASSERT_EQ(boxText("cmbCategories") + ".mp3", QFileInfo(older).fileName());
     get<QLineEdit>("txtFileLocation")->setText(out.path());
-    const QString question = QStringLiteral(
-        "These words have no sound file:\n\n\"s%1-2\"\n\"s%1-4\"\n\n"
-        "Leave them out and create the practice MP3 of the other words?")
-                                 .arg(food);
+    const QString question
+        = QStringLiteral("These words have no sound file:\n\n\"s%1-2\"\n\"s%1-4\"\n\n"
+                         "Leave them out and create the practice MP3 of the other words?")
+              .arg(food);
 
     // No: nothing is built.
     fx.dialogs.boxAnswers.enqueue(DialogResult::No);
@@ -325,7 +325,8 @@ TEST_F(CreateMp3Test, AClipThatCannotBeReadFailsWithError19AndTheOlderFileStays)
     EXPECT_EQ(fx.dialogs.shown.last().title, "Create MP3");
     EXPECT_EQ(fx.dialogs.shown.last().icon, MessageIcon::Critical);
     EXPECT_TRUE(fx.dialogs.shown.last().text.startsWith(
-        "Error 19\n\nUnable to create file\n" + QDir::toNativeSeparators(stock(2, Side::Secondary))))
+        "Error 19\n\nUnable to create file\n"
+        + QDir::toNativeSeparators(stock(2, Side::Secondary))))
         << fx.dialogs.shown.last().text.toStdString();
     EXPECT_EQ(filesIn(out.path()), QStringList { QFileInfo(older).fileName() });
     EXPECT_EQ(TestFiles::read(older), QByteArray("older"));

@@ -135,9 +135,11 @@ TEST_F(ImportWindowTest, AFaultyCsvShowsItsLinesAndReadsNothing)
         QString information;
     };
     const QList<Case> cases {
-        { "a,b,c,d\r\na,b\r\n", { "Line 2", "1 commas", "a,b" },
+        { "a,b,c,d\r\na,b\r\n",
+          { "Line 2", "1 commas", "a,b" },
           QStringLiteral("Lines must contain only 3 commas") },
-        { "a,b,c,d\r\nkiwi,,,\r\n", { "Line 2", "No translation", "kiwi,,," },
+        { "a,b,c,d\r\nkiwi,,,\r\n",
+          { "Line 2", "No translation", "kiwi,,," },
           QStringLiteral("Every word of a list needs its translation") },
     };
     for (const Case &c : cases) {

@@ -133,13 +133,13 @@ TEST(WordReportTest, WordsCopiedFromThePdfAreTheWordsWithoutLigatures)
         { QStringLiteral("fifty flights"), QStringLiteral("cincuenta vuelos") },
     };
     for (const int points : { 10, 16 }) {
-        const QString pdf
-            = printed(dir, QStringLiteral("lig%1.pdf").arg(points), WordReport(wordList(rows, points)));
+        const QString pdf = printed(dir, QStringLiteral("lig%1.pdf").arg(points),
+                                    WordReport(wordList(rows, points)));
         const QStringList text = lines(PdfFiles::text(pdf));
-        EXPECT_EQ(text.mid(2, 3),
-                  (QStringList { QStringLiteral("coffee el café"),
-                                 QStringLiteral("office la oficina"),
-                                 QStringLiteral("fifty flights cincuenta vuelos") }))
+        EXPECT_EQ(
+            text.mid(2, 3),
+            (QStringList { QStringLiteral("coffee el café"), QStringLiteral("office la oficina"),
+                           QStringLiteral("fifty flights cincuenta vuelos") }))
             << text.join('|').toStdString();
         for (const QChar ligature : { QChar(0xFB00), QChar(0xFB01), QChar(0xFB02), QChar(0xFB03) })
             EXPECT_FALSE(text.join(' ').contains(ligature)) << points;
