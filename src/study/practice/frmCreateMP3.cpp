@@ -461,7 +461,7 @@ void frmCreateMP3::create()
         constexpr int Listed = 12;
         QStringList names;
         for (qsizetype i = 0; i < silent.size() && i < Listed; ++i)
-            names << QLatin1Char('"') + silent.at(i).second + QLatin1Char('"');
+            names << QStringLiteral("\"%1\"").arg(silent.at(i).second);
         if (silent.size() > Listed)
             names << QStringLiteral("and %1 more").arg(silent.size() - Listed);
         const QString question = QStringLiteral("These words have no sound file:") + NewLine
