@@ -207,6 +207,27 @@ TEST_F(DrillsTest, TitlesSortTheGridAndTheClipboardTakesThePairs)
     EXPECT_EQ(QApplication::clipboard()->text(), "c\tx\r\nb\ty\r\na\tz");
 }
 
+TEST_F(DrillsTest, AddingAndRemovingADrillLeavesNothingInTheFolder)
+{
+    writeDrill("Kept", { "a/b" });
+    open();
+    whenShown<frmDrillAdd>([](frmDrillAdd &add) {
+        child<QLineEdit>(add, "txtName")->setText("Scratch");
+        child<QPushButton>(add, "cmdAdd")->click();
+    });
+    click("cmdDrills");
+    ASSERT_EQ(get<QComboBox>("cmbDrills")->currentText(), "Scratch");
+    type("bread", "pan");
+    click("cmdAdd");
+    fx.dialogs.boxAnswers.enqueue(DialogResult::Yes);
+    click("cmdRemoveDrill");
+    EXPECT_EQ(fx.dialogs.shown.last().text, "Drill removed");
+    window->close();
+    EXPECT_EQ(QDir(DrillTable::folder(s))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList { "Kept.dbf" });
+}
+
 TEST_F(DrillsTest, RemovingADrillAndAMissingOne)
 {
     writeDrill("Alpha", { "a/b" });
