@@ -134,7 +134,7 @@ TEST(LanguageUninstallTest, KeepingDataRemovesModuleAndAudioOutright)
     EXPECT_FALSE(QFileInfo::exists(in.program() + "/Spanish"));
     EXPECT_FALSE(QFileInfo::exists(in.installation.root() + "/audio/spanish"));
     // The program's own files are no learner's to fetch back: nothing goes to the trash.
-    EXPECT_TRUE(in.trashedPaths().isEmpty()) << joined(in.trashedPaths()).toStdString();
+    EXPECT_TRUE(in.trashedPaths().isEmpty()) << joined(in.trashedPaths());
     // The learner's data and the kept package stay.
     EXPECT_EQ(TestFiles::read(in.data("Spanish") + "/food.dbf"), "banked words of Spanish");
     EXPECT_TRUE(QFileInfo::exists(in.program() + "/install/Full/Spanish.zip"));
@@ -219,7 +219,7 @@ TEST(LanguageUninstallTest, ALinkedModuleLosesTheLinkNeverWhatItPointsTo)
         const LanguageUninstall::Result result
             = LanguageUninstall(in.session).uninstall("English-French", false);
         EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
-        EXPECT_TRUE(result.leftBehind.isEmpty()) << joined(result.leftBehind).toStdString();
+        EXPECT_TRUE(result.leftBehind.isEmpty()) << joined(result.leftBehind);
         EXPECT_FALSE(QFileInfo(in.program() + "/French").isSymLink());
         EXPECT_FALSE(QFileInfo::exists(in.program() + "/French"));
         EXPECT_FALSE(QFileInfo(in.audio("French")).isSymLink());
