@@ -36,9 +36,13 @@ QString stockAudio(const Session &session, const QString &language, const QStrin
 
 QString compareRecording(const Session &session, const QString &categoryTag, int audioNo)
 {
-    return CaseBlindPath::resolve(
-        session.userDataFolder,
-        QStringLiteral("audio/compare/%1/%2.mp3").arg(categoryTag).arg(audioNo));
+    return compareRecording(session, categoryTag, QString::number(audioNo));
+}
+
+QString compareRecording(const Session &session, const QString &categoryTag, const QString &name)
+{
+    return CaseBlindPath::resolve(session.userDataFolder,
+                                  QStringLiteral("audio/compare/%1/%2.mp3").arg(categoryTag, name));
 }
 
 QString pauseClip(const Session &session, int seconds)

@@ -22,6 +22,8 @@ QString stockAudio(const Session &session, const QString &language, const QStrin
 
 // A compare recording: userDataFolder/audio/compare/<tag>/<audioNo>.mp3.
 QString compareRecording(const Session &session, const QString &categoryTag, int audioNo);
+// A compare recording by its name without ".mp3": userDataFolder/audio/compare/<tag>/<name>.mp3.
+QString compareRecording(const Session &session, const QString &categoryTag, const QString &name);
 
 // A pause clip of 1 … 5 seconds: programParent/audio/misc/<seconds>.mp3.
 QString pauseClip(const Session &session, int seconds);

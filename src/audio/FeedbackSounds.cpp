@@ -35,7 +35,9 @@ Choice find(const Session &session, const QString &eventKey)
     Choice choice;
     choice.value = session.setting(section(session), eventKey);
     choice.none = isNone(choice.value);
-    if (choice.none)
+    // A sound is a file of the sounds folder itself, whatever the stored value says.
+    if (choice.none || choice.value.contains(QLatin1Char('/'))
+        || choice.value.contains(QLatin1Char('\\')))
         return choice;
     for (const char *extension : { ".mp3", ".wav" }) {
         choice.path = AudioPaths::feedbackSound(session, choice.value + QLatin1String(extension));

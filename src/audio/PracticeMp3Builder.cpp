@@ -157,17 +157,65 @@ bool appendClip(const QString &path, Sink &sink, const std::atomic_bool *cancel,
     }
 }
 
-QString hiddenTemporary(const QString &folder, const QString &name)
+QString hiddenTemporary(const QString &folder, const QString &name,
+                        const QString &ending = QStringLiteral("new"))
 {
     return folder + QStringLiteral("/.") + name
-        + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                        QLatin1Char('0'));
+        + QStringLiteral(".%1.").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                     QLatin1Char('0'))
+        + ending;
 }
 
 void removeAll(const QStringList &paths)
 {
     for (const QString &path : paths)
         QFile::remove(path);
+}
+
+bool renamed(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Puts `temporaries` in place as `targets`, all or none. The files the targets held are first
+// moved aside under hidden names; when any rename fails, the new files go and the old ones are
+// put back. False with `error` set then.
+bool putInPlace(const QString &folder, const QStringList &temporaries, const QStringList &targets,
+                QString *error)
+{
+    struct Aside
+    {
+        QString target;
+        QString backup;
+    };
+    QList<Aside> aside;
+    qsizetype placed = 0;
+    const auto undo = [&] {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        for (qsizetype n = 0; n < placed; ++n)
+            QFile::remove(targets.at(n));
+        for (const Aside &file : aside)
+            renamed(file.backup, file.target);
+        return false;
+    };
+    for (const QString &target : targets) {
+        const QFileInfo info(target);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (info.isDir() && !info.isSymLink())
+            continue; // a folder is never moved; the rename onto it fails below
+        const Aside file { target,
+                           hiddenTemporary(folder, info.fileName(), QStringLiteral("old")) };
+        if (!renamed(file.target, file.backup))
+            return undo();
+        aside << file;
+    }
+    for (; placed < targets.size(); ++placed)
+        if (!renamed(temporaries.at(placed), targets.at(placed)))
+            return undo();
+    for (const Aside &file : aside)
+        QFile::remove(file.backup);
+    return true;
 }
 
 } // namespace
@@ -267,17 +315,13 @@ Result build(const Request &request, const std::atomic_bool *cancel, const Progr
     if (cancelled(cancel))
         return fail(Outcome::Cancelled, QString());
 
-    for (int n = 0; n < names.size(); ++n) {
-        const QString target = folder + QLatin1Char('/') + names.at(n);
-        if (std::rename(QFile::encodeName(temporaries.at(n)).constData(),
-                        QFile::encodeName(target).constData())
-            != 0) {
-            const QString error = QString::fromLocal8Bit(std::strerror(errno));
-            result.files.clear();
-            return fail(Outcome::WriteFailed, error);
-        }
-        result.files << target;
-    }
+    QStringList targets;
+    for (const QString &name : names)
+        targets << folder + QLatin1Char('/') + name;
+    QString error;
+    if (!putInPlace(folder, temporaries, targets, &error))
+        return fail(Outcome::WriteFailed, error);
+    result.files = targets;
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace {
 
@@ -66,6 +67,15 @@ bool FirstRunInstall::nameAllowed(const QString &name)
     return true;
 }
 
+QString FirstRunInstall::systemDescription()
+{
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    return kernel + QLatin1Char(' ') + QSysInfo::kernelVersion() + QStringLiteral(" / ")
+        + QSysInfo::prettyProductName();
+}
+
 FirstRunInstall::FirstRunInstall(Session &session, DialogService &dialogs)
     : m_session(session)
     , m_dialogs(dialogs)
@@ -114,8 +124,8 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
     const QString name = typedName.trimmed();
     const QString email = typedEmail.trimmed();
     // A log that cannot be written stops the install before anything is stored.
-    if (!log(1, QStringLiteral("OS=") + s.osFamily) || !log(2, QStringLiteral("Email=") + email)
-        || !log(3, QStringLiteral("Name=") + name))
+    if (!log(1, QStringLiteral("OS=") + systemDescription())
+        || !log(2, QStringLiteral("Email=") + email) || !log(3, QStringLiteral("Name=") + name))
         return Outcome::Failed;
 
     if (name.isEmpty()) {
@@ -171,6 +181,11 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
         return Outcome::Failed;
 
     s.dialogAnswer = false;
+    // The machine values and unin.ini are written before the installation is marked done, so
+    // that an installation whose writes failed runs again at the next start. Their log lines
+    // follow the mark in step order.
+    if (!writeMachineValues(today) || !writeUninstallInfo())
+        return Outcome::Failed;
     try {
         record.writeNumber(SystemRecord::Installed, 1);
     } catch (const dbf::Error &e) {
@@ -180,14 +195,10 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
     if (!log(17, QStringLiteral("InstallEntered=True"))
         || !log(18, QStringLiteral("DateEntered=True"))
         || !log(19, QStringLiteral("Install path=") + QDir::toNativeSeparators(s.programParent))
-        || !log(20, QStringLiteral("Added to master=True")))
-        return Outcome::Failed;
-
-    if (!writeMachineValues(today))
-        return Outcome::Failed;
-    if (!writeUninstallInfo())
-        return Outcome::Failed;
-    if (!log(23, QStringLiteral("Uninstall Created=True"))
+        || !log(20, QStringLiteral("Added to master=True"))
+        || !log(21, QStringLiteral("RegKey1 Created=True"))
+        || !log(22, QStringLiteral("RegKey2 Created=True"))
+        || !log(23, QStringLiteral("Uninstall Created=True"))
         || !log(24, QStringLiteral("Installation Complete=True")))
         return Outcome::Failed;
     s.openedFrom = QStringLiteral("install");
@@ -222,12 +233,10 @@ bool FirstRunInstall::writeMachineValues(const QDate &today)
     };
     if (!ok)
         return failed();
-    if (!log(21, QStringLiteral("RegKey1 Created=True")))
-        return false;
     const QString installs = s.machineKey + QStringLiteral("\\Installs");
     if (!s.machine->writeNumber(installs, s.machine->read(installs).trimmed().toInt() + 1))
         return failed();
-    return log(22, QStringLiteral("RegKey2 Created=True"));
+    return true;
 }
 
 bool FirstRunInstall::writeUninstallInfo()

@@ -40,6 +40,8 @@ public:
 
     QString logPath() const;
     QString uninstallInfoPath() const;
+    // The system install.log records: "Linux <kernel version> / <distribution>".
+    static QString systemDescription();
 
 private:
     // Appends one step to install.log; false (after its message, with dialogAnswer set) when the

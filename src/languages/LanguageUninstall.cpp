@@ -125,11 +125,15 @@ LanguageUninstall::Result LanguageUninstall::uninstall(const QString &pair, bool
     const QStringList paths = folders(result.language, deleteData);
     // Progress counts the entries of each folder and the folder itself: a folder the trash takes
     // counts whole at once; one removed outright, entry by entry (an audio folder per category).
+    // A folder that is a symbolic link is the link alone: what it points to is no part of this
+    // installation.
     QList<QFileInfoList> entries;
     int total = 0;
     for (const QString &path : paths) {
-        entries << QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                            | QDir::NoDotAndDotDot);
+        entries << (QFileInfo(path).isSymLink()
+                        ? QFileInfoList()
+                        : QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot));
         total += int(entries.last().size()) + 1;
     }
     int done = 0;
@@ -140,18 +144,19 @@ LanguageUninstall::Result LanguageUninstall::uninstall(const QString &pair, bool
     report();
     for (int i = 0; i < paths.size(); ++i) {
         const QString &path = paths[i];
-        // The learner's own data only ever goes to the trash, where it can be fetched back.
-        const bool trashOnly = path == data;
-        bool gone = FileUtils::moveToTrashOnly(path);
-        if (!gone && !trashOnly) {
+        bool gone = false;
+        if (path == data) {
+            // The learner's own data only ever goes to the trash, where it can be fetched back.
+            gone = FileUtils::moveToTrashOnly(path);
+            done += int(entries[i].size());
+        } else {
+            // The installation's files are removed, never put in the learner's trash.
             for (const QFileInfo &entry : std::as_const(entries[i])) {
-                FileUtils::shellDelete(entry.absoluteFilePath());
+                FileUtils::removeOutright(entry.absoluteFilePath());
                 ++done;
                 report();
             }
-            gone = FileUtils::shellDelete(path);
-        } else {
-            done += int(entries[i].size());
+            gone = FileUtils::removeOutright(path);
         }
         ++done;
         report();

@@ -10,8 +10,9 @@ struct Session;
 // Takes an installed learning language out of the installation: its record in adla.dbf and its
 // machine value say "not installed" before anything is deleted, so installing it again mends a
 // removal that stopped half-way. Then the module folder <programFolder>/<L> and the stock audio
-// <programParent>/audio/<L> go to the trash (or are removed when the trash cannot take them), and,
-// when asked, the learner's data <data root>/<L> goes to the trash; the learner's data is never
+// <programParent>/audio/<L> are removed (the program's own files do not belong in the learner's
+// trash; a folder that is a symbolic link loses the link, never what it points to), and, when
+// asked, the learner's data <data root>/<L> goes to the trash; the learner's data is never
 // removed outright. The kept package in install/Full stays, so the language can be installed again
 // without a download.
 class LanguageUninstall

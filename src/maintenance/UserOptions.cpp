@@ -133,7 +133,8 @@ QStringList soundNames(const QString &folder)
 
 QString soundFile(const QString &folder, const QString &name)
 {
-    if (name.isEmpty())
+    // A sound is a file of the folder itself, whatever a stored name says.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return QString();
     for (const char *extension : { ".mp3", ".wav" }) {
         const QString path = CaseBlindPath::resolve(folder, name + QLatin1String(extension));
@@ -152,6 +153,33 @@ int soundEntry(const QString &stored, const QStringList &names, const QString &f
             && !soundFile(folder, names[k]).isEmpty())
             return k + 1;
     return -1;
+}
+
+QString importTarget(const QString &folder, const QString &chosen, QString *problem)
+{
+    const auto refuse = [&](const QString &why) {
+        if (problem)
+            *problem = why;
+        return QString();
+    };
+    const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty())
+        return refuse(QStringLiteral("No sound file was chosen."));
+    if (name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")))
+        return refuse(QStringLiteral("\"%1\" cannot be imported: the name of a sound file may not "
+                                     "hold \"\\\" or \"..\".")
+                          .arg(name));
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix != QLatin1String("mp3") && suffix != QLatin1String("wav"))
+        return refuse(
+            QStringLiteral("\"%1\" cannot be imported: a sound file ends in .mp3 or .wav.")
+                .arg(name));
+    const QString target = CaseBlindPath::resolve(folder, name);
+    const QString inside = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QFileInfo placed(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    if (placed.absolutePath() != inside || placed.fileName().compare(name, Qt::CaseInsensitive))
+        return refuse(QStringLiteral("\"%1\" cannot be imported into %2.").arg(name, folder));
+    return placed.filePath();
 }
 
 bool changeDirection(Session &session, QString *problem)

@@ -61,6 +61,11 @@ QString soundFile(const QString &folder, const QString &name);
 // Which entry of a sound combo a stored value selects: 0 (the "none" entry) for "none", k + 1 for
 // names[k] when it equals the value ignoring case and its file exists, -1 for nothing.
 int soundEntry(const QString &stored, const QStringList &names, const QString &folder);
+// Where an imported sound is copied: the chosen file's base name in `folder`, found whatever the
+// letter case of the files there. Empty, with `problem` saying why, for a name that holds "\"
+// or "..", that does not end in ".mp3" or ".wav" (any case), or whose place would not lie
+// directly in `folder`; nothing may be written then.
+QString importTarget(const QString &folder, const QString &chosen, QString *problem = nullptr);
 
 // ---- language direction
 // Turns the pair round: session.primaryFirst flips, PrimaryChanged becomes "1" (learning language

@@ -104,6 +104,20 @@ QList<ImportedListsTable::Entry> ImportedListsTable::read() const
     return entries;
 }
 
+bool ImportedListsTable::contains(const QString &fileName) const
+{
+    dbf::Table table(m_path, dbf::OpenMode::ReadOnly, m_key);
+    if (table.fieldCount() < 1)
+        return false;
+    const dbf::FieldLayout &field = table.layout(1);
+    const QString stored
+        = dbf::Field::fittedText(field.type, field.width, fileName.trimmed()).trimmed();
+    for (bool more = table.first(); more; more = table.skip())
+        if (trimmedText(table, 1).compare(stored, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void ImportedListsTable::clear() const
 {
     dbf::Table table(m_path, dbf::OpenMode::ReadWrite, m_key);

@@ -58,6 +58,10 @@ public:
     // Appends an import, creating the table when it is missing.
     void append(const QString &fileName, const QString &date) const;
     QList<Entry> read() const;
+    // Whether a list of this file name was imported, letter case ignored. A name longer than
+    // the Name field is compared as far as the field holds it (by bytes, never half a
+    // character), as append() stored it. Throws dbf::Error when the table cannot be read.
+    bool contains(const QString &fileName) const;
     // Removes every record.
     void clear() const;
 

@@ -122,16 +122,20 @@ QString filters(bool nonLatinScript)
     return CsvFilter + QStringLiteral(";;") + SpreadsheetFilter;
 }
 
+QString fileName(const QString &chosen, const QString &filter)
+{
+    return filter == CsvFilter ? WordListExport::csvFileName(chosen)
+                               : WordListExport::xlsxFileName(chosen);
+}
+
 Written write(const QString &chosen, const QString &filter, const QList<QStringList> &rows)
 {
     Written written;
-    if (filter == CsvFilter) {
-        written.path = WordListExport::csvFileName(chosen);
+    written.path = fileName(chosen, filter);
+    if (filter == CsvFilter)
         written.error = WordListExport::writeCsv(written.path, rows);
-    } else {
-        written.path = WordListExport::xlsxFileName(chosen);
+    else
         written.error = WordListExport::writeXlsx(written.path, rows);
-    }
     return written;
 }
 

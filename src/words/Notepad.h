@@ -65,6 +65,9 @@ inline const QString SpreadsheetFilter = QStringLiteral("Excel File (*.xlsx)");
 // learning language is written in a non-Latin script.
 QString filters(bool nonLatinScript);
 
+// The name the rows are written under: chosen with ".csv" for CsvFilter, else with ".xlsx".
+QString fileName(const QString &chosen, const QString &filter);
+
 struct Written
 {
     QString path; // the file written (or that would have been)

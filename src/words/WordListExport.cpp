@@ -97,6 +97,37 @@ QString writeCsv(const QString &path, const QList<QStringList> &rows, Quoting qu
     return QString();
 }
 
+QString sheetName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral(":?*[]/\\");
+    QString text;
+    text.reserve(name.size());
+    for (const QChar c : name)
+        text += forbidden.contains(c) || c.category() == QChar::Other_Control ? QChar(u' ') : c;
+    const auto trim = [](QString value) {
+        for (;;) {
+            const QString before = value;
+            value = value.simplified();
+            while (value.startsWith(QLatin1Char('\'')))
+                value.remove(0, 1);
+            while (value.endsWith(QLatin1Char('\'')))
+                value.chop(1);
+            if (value == before)
+                return value;
+        }
+    };
+    text = trim(text);
+    // 31 characters as the workbook counts them: code points, a surrogate pair being one.
+    int characters = 0;
+    qsizetype end = 0;
+    while (end < text.size() && characters < 31) {
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        ++characters;
+    }
+    text = trim(text.left(end));
+    return text.isEmpty() ? QStringLiteral("Words") : text;
+}
+
 QString writeXlsx(const QString &path, const QList<QStringList> &rows, const QString &sheetName)
 {
     // The workbook is built under a name reserved beside the target, then renamed over it.
@@ -114,8 +145,8 @@ QString writeXlsx(const QString &path, const QList<QStringList> &rows, const QSt
     lxw_workbook *workbook = workbook_new(temporaryName.constData());
     if (!workbook)
         return describe(path, QStringLiteral("the workbook could not be made"));
-    lxw_worksheet *sheet
-        = workbook_add_worksheet(workbook, sheetName.left(31).toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(
+        workbook, WordListExport::sheetName(sheetName).toUtf8().constData());
     lxw_error error = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     for (qsizetype r = 0; r < rows.size() && error == LXW_NO_ERROR; ++r) {
         for (qsizetype c = 0; c < rows[r].size() && error == LXW_NO_ERROR; ++c) {

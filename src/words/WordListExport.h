@@ -26,6 +26,12 @@ QString csvFileName(const QString &chosen);
 // ".xls" completed to ".xlsx", otherwise ".xlsx" appended (letter case ignored).
 QString xlsxFileName(const QString &chosen);
 
+// A worksheet name made from `name` (a drill's name, …) that a workbook accepts: each of
+// : ? * [ ] / \ becomes a blank, runs of blanks and control characters become one blank, blanks
+// and apostrophes at either end go, and at most 31 characters are kept (never half of one);
+// "Words" when nothing is left.
+QString sheetName(const QString &name);
+
 // The CSV text of the rows: UTF-8, fields separated by commas, each record ended by CR LF,
 // quotation marks inside a quoted field doubled. A word a spreadsheet would run as a formula is
 // written behind an apostrophe (CsvFormulaGuard); the list reader takes it off again.
@@ -34,8 +40,8 @@ QByteArray csvText(const QList<QStringList> &rows, Quoting quoting = Quoting::Wh
 // Writes the rows to `path`. Returns what went wrong, or "" when the file is complete.
 QString writeCsv(const QString &path, const QList<QStringList> &rows,
                  Quoting quoting = Quoting::WhenNeeded);
-// Writes the rows into the first worksheet (named `sheetName`) of a new .xlsx workbook at
-// `path`, from cell A1, every cell as text. Returns what went wrong, or "".
+// Writes the rows into the first worksheet (named sheetName(`sheetName`)) of a new .xlsx workbook
+// at `path`, from cell A1, every cell as text. Returns what went wrong, or "".
 QString writeXlsx(const QString &path, const QList<QStringList> &rows,
                   const QString &sheetName = QStringLiteral("Words"));
 

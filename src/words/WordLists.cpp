@@ -99,6 +99,19 @@ QString tooLongRow(const QString &fileName, int row)
         .arg(MaxRecordCharacters);
 }
 
+// Why a word cannot be imported for want of its texts; "" when it can. A word nobody can answer
+// would stand blank in its category.
+QString blankFault(const ListWord &word)
+{
+    if (word.primary.isEmpty() && word.secondary.isEmpty())
+        return QStringLiteral("No word or translation");
+    if (word.primary.isEmpty())
+        return QStringLiteral("No word");
+    if (word.secondary.isEmpty())
+        return QStringLiteral("No translation");
+    return QString();
+}
+
 // ---- comma-separated text
 
 // A record's first four fields are kept; the fields after them are only counted.
@@ -265,6 +278,12 @@ QString commasInformation()
                           "don't want use alternative or example words then enter a \"-\"  ");
 }
 
+QString blanksInformation()
+{
+    return QStringLiteral("Every word of a list needs its translation, and every translation its "
+                          "word. Fill in or remove the lines shown, then import the list again.");
+}
+
 QString quotesInformation()
 {
     return QStringLiteral(
@@ -304,6 +323,7 @@ ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *contr
     ReadResult result;
     QList<LineError> commaErrors;
     QList<LineError> quoteErrors;
+    QList<LineError> blankErrors;
     QString refusal;
     const bool finished = csvRecords(*text, control, [&](CsvRecord &record) {
         const auto line = [&] { return QStringLiteral("Line %1").arg(record.line); };
@@ -326,6 +346,13 @@ ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *contr
             if (commaErrors.size() >= MaxLineErrors)
                 return false;
         } else if (commaErrors.isEmpty() && quoteErrors.isEmpty()) {
+            ListWord word { std::move(record.fields[0]), std::move(record.fields[1]),
+                            std::move(record.fields[2]), std::move(record.fields[3]) };
+            if (const QString blank = blankFault(word); !blank.isEmpty()) {
+                if (blankErrors.size() < MaxLineErrors)
+                    blankErrors.append({ line(), blank, record.text.toString() });
+                return true;
+            }
             if (result.words.size() >= MaxListWords) {
                 refusal = QStringLiteral("%1 holds more than %2 words, more than a list can "
                                          "import. Split it into smaller lists. Unable to import")
@@ -333,8 +360,7 @@ ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *contr
                               .arg(MaxListWords);
                 return false;
             }
-            result.words.append({ std::move(record.fields[0]), std::move(record.fields[1]),
-                                  std::move(record.fields[2]), std::move(record.fields[3]) });
+            result.words.append(std::move(word));
         }
         return true;
     });
@@ -349,6 +375,9 @@ ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *contr
     } else if (!quoteErrors.isEmpty()) {
         result.fault = Fault::Quotes;
         result.lineErrors = quoteErrors;
+    } else if (!blankErrors.isEmpty()) {
+        result.fault = Fault::Blanks;
+        result.lineErrors = blankErrors;
     }
     if (!result.ok())
         result.words.clear();
@@ -791,20 +820,33 @@ ReadResult readZipList(const QString &path, const QString &password, ReadControl
             }
             if (table.isDeleted())
                 continue;
+            const QStringList fields { table.field(1).text(), table.field(2).text(),
+                                       table.field(3).text(), table.field(4).text() };
+            ListWord word = wordOf(fields);
+            if (longerThanAnyImportable(word))
+                return unreadable(tooLongRow(name, table.recordNumber()));
+            if (const QString blank = blankFault(word); !blank.isEmpty()) {
+                if (result.lineErrors.size() < MaxLineErrors)
+                    result.lineErrors.append(
+                        { QStringLiteral("Record %1").arg(table.recordNumber()), blank,
+                          fields.join(QLatin1Char(',')) });
+                continue;
+            }
             if (result.words.size() >= MaxListWords)
                 return unreadable(
                     QStringLiteral("%1 holds more than %2 words, more than a list can import. "
                                    "Split it into smaller lists. Unable to import")
                         .arg(name)
                         .arg(MaxListWords));
-            ListWord word = wordOf({ table.field(1).text(), table.field(2).text(),
-                                     table.field(3).text(), table.field(4).text() });
-            if (longerThanAnyImportable(word))
-                return unreadable(tooLongRow(name, table.recordNumber()));
             result.words.append(std::move(word));
         }
     } catch (const dbf::Error &) {
         return unreadable(InvalidZip);
+    }
+    if (!result.lineErrors.isEmpty()) {
+        result.fault = Fault::Blanks;
+        result.words.clear();
+        return result;
     }
     return wordsOrEmpty(result, name);
 }

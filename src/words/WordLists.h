@@ -29,7 +29,8 @@ struct ListWord
 Q_DECLARE_TYPEINFO(WordLists::ListWord, Q_RELOCATABLE_TYPE);
 namespace WordLists {
 
-// A faulty record of a text file: "Line 7", "2 commas" or "Contains Quotes", the record's text.
+// A faulty record of a list: "Line 7" (a text file) or "Record 7" (a ZIP list), the fault
+// ("2 commas", "Contains Quotes", "No word", "No translation"), the record's text.
 struct LineError
 {
     QString line;
@@ -42,6 +43,8 @@ enum class Fault {
     None,
     Commas, // records without exactly four fields: lineErrors, information commasInformation
     Quotes, // records with broken quoting: lineErrors, information quotesInformation
+    Blanks, // words without their word or translation: lineErrors, information
+            // blanksInformation
     Unreadable, // the file could not be read or is not a list of its kind: message
     Cancelled, // the read was stopped through its ReadControl
 };
@@ -94,6 +97,7 @@ inline const QString NoTranslation = QStringLiteral("NO TRANSLATION");
 // The information texts shown under the error rows of a text file.
 QString commasInformation();
 QString quotesInformation();
+QString blanksInformation();
 // The message for a ZIP archive that holds no list.
 QString invalidZipListMessage();
 
@@ -108,6 +112,8 @@ std::optional<QString> decodeText(const QByteArray &bytes);
 // CR. `fileName` names the file in messages. A field that begins with an apostrophe followed by
 // "=", "+", "-", "@" (as WordListExport guards formulas) loses that apostrophe. The list is
 // refused when a record is longer than MaxRecordCharacters or there are more than MaxListWords.
+// A record whose word or translation is empty is refused with Fault::Blanks (once the counts
+// and the quoting are right).
 ReadResult readCsv(QByteArray bytes, const QString &fileName, ReadControl *control = nullptr);
 
 // The first worksheet of an .xls or .xlsx workbook (which of the two by the file's content):
@@ -131,7 +137,8 @@ void setXlsReader(const XlsReader &reader);
 XlsReader xlsReader();
 
 // A ZIP list opened with `password`: the archive's first table entry, read in a private
-// temporary folder; fields 1 to 4 of every record.
+// temporary folder; fields 1 to 4 of every record. Records without a word or a translation
+// are refused with Fault::Blanks.
 ReadResult readZipList(const QString &path, const QString &password,
                        ReadControl *control = nullptr);
 

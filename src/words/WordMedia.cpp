@@ -4,6 +4,7 @@
 #include "core/util/CaseBlindPath.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace L = CategoryLayout;
 
@@ -59,6 +60,28 @@ QString recordingPath(const Session &session, const QString &tag, int audioNo, S
         + QString::number(audioNo) + QStringLiteral(".mp3");
     return CaseBlindPath::resolve(session.userDataFolder,
                                   QStringLiteral("audio/") + tag + Slash + name);
+}
+
+bool ownsAudioNumber(const QList<CategoryTable::Word> &words, int recordNumber, int audioNo)
+{
+    if (audioNo < 1)
+        return false;
+    for (const CategoryTable::Word &word : words)
+        if (word.recordNumber != recordNumber && word.audioNo == audioNo)
+            return false;
+    return true;
+}
+
+QList<bool> ownAudioNumbers(const QList<CategoryTable::Word> &words)
+{
+    QHash<int, int> carriers;
+    for (const CategoryTable::Word &word : words)
+        ++carriers[word.audioNo];
+    QList<bool> own;
+    own.reserve(words.size());
+    for (const CategoryTable::Word &word : words)
+        own << (word.audioNo >= 1 && carriers.value(word.audioNo) == 1);
+    return own;
 }
 
 QString archivePath(const Session &session, const QString &archiveName)

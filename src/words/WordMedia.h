@@ -43,6 +43,14 @@ Audio audio(const Session &session, const CategoryLayout::Category &category,
 // userDataFolder/audio/<tag>/p<audioNo>.mp3 (primary) or s<audioNo>.mp3 (secondary).
 QString recordingPath(const Session &session, const QString &tag, int audioNo, Side side);
 
+// Whether a word has its audio number to itself, so that files named by the number are its own:
+// a positive number that no other record of `words` (a table's records) carries. Imported and
+// spread words carry 0, and several words may share a number; their recordings need names of
+// their own. `recordNumber` is the word's record, 0 for a word not in `words` yet.
+bool ownsAudioNumber(const QList<CategoryTable::Word> &words, int recordNumber, int audioNo);
+// The same for every record of `words`, in order.
+QList<bool> ownAudioNumbers(const QList<CategoryTable::Word> &words);
+
 struct Picture
 {
     QString pictureName; // Image, the entry without ".jpg"

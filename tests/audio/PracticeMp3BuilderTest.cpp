@@ -294,6 +294,31 @@ TEST_F(PracticeMp3BuilderTest, AFullDiskAndCancelLeaveNothing)
     EXPECT_EQ(TestFiles::read(destination.file("Food2.mp3")), QByteArray("older"));
 }
 
+TEST_F(PracticeMp3BuilderTest, CopiesArePutInPlaceAllOrNone)
+{
+    // Copy 2's name is taken by a folder: its rename fails after copy 1's has been made, and
+    // every copy keeps its older file.
+    TestFiles::write(destination.file("Food1.mp3"), "older 1");
+    QDir().mkpath(destination.file("Food2.mp3/inside"));
+    TestFiles::write(destination.file("Food3.mp3"), "older 3");
+    const Result result = build(request(twoWords(), 3));
+    EXPECT_EQ(result.outcome, Outcome::WriteFailed);
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_TRUE(result.files.isEmpty());
+    EXPECT_EQ(filesIn(destination.path()), (QStringList { "Food1.mp3", "Food3.mp3" }))
+        << "nothing hidden is left";
+    EXPECT_EQ(TestFiles::read(destination.file("Food1.mp3")), QByteArray("older 1"));
+    EXPECT_EQ(TestFiles::read(destination.file("Food3.mp3")), QByteArray("older 3"));
+    EXPECT_TRUE(QFileInfo(destination.file("Food2.mp3/inside")).isDir());
+
+    // With the folder gone every copy is replaced.
+    QDir(destination.file("Food2.mp3")).removeRecursively();
+    const Result done = build(request(twoWords(), 3));
+    ASSERT_EQ(done.outcome, Outcome::Done) << done.detail.toStdString();
+    EXPECT_EQ(filesIn(destination.path()), (QStringList { "Food1.mp3", "Food2.mp3", "Food3.mp3" }));
+    EXPECT_NE(TestFiles::read(destination.file("Food1.mp3")), QByteArray("older 1"));
+}
+
 TEST_F(PracticeMp3BuilderTest, AFolderThatCannotBeWrittenFails)
 {
     const Result missing = build({ { Item::silence(1) }, destination.file("none"), "Food", 1 });

@@ -26,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (result.fault) {
     case WordLists::Fault::None:
         check(!result.words.isEmpty() && result.lineErrors.isEmpty(), "a good list without words");
+        for (const WordLists::ListWord &word : result.words)
+            check(!word.primary.isEmpty() && !word.secondary.isEmpty(), "a blank word read");
         break;
     case WordLists::Fault::Commas:
     case WordLists::Fault::Quotes:
+    case WordLists::Fault::Blanks:
         check(result.words.isEmpty() && !result.lineErrors.isEmpty(), "a fault without rows");
         for (const WordLists::LineError &e : result.lineErrors) {
             const int line = e.line.mid(5).toInt();

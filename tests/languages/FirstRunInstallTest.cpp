@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -141,14 +142,19 @@ TEST(FirstRunInstallTest, ContinueRecordsTheUserAndMarksTheInstallation)
     EXPECT_EQ(QString::fromUtf8(TestFiles::read(unin))
                   .split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
               (QStringList { "[General]", "Primary=English", "Version=Full", "Path=" + root }));
-    EXPECT_EQ(
-        fresh.logLines(),
-        (QStringList { "1\tOS=nt", "2\tEmail=anna@mail.de", "3\tName=Anna Maria", "4\tUsername=OK",
-                       "6\tEmail=OK", "9\tUserDetails=Saved", "16\tProgram Installed=false",
-                       "17\tInstallEntered=True", "18\tDateEntered=True",
-                       "19\tInstall path=" + root, "20\tAdded to master=True",
-                       "21\tRegKey1 Created=True", "22\tRegKey2 Created=True",
-                       "23\tUninstall Created=True", "24\tInstallation Complete=True" }));
+    const QStringList lines = fresh.logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    // The system as it is, not the Windows family the program still reports elsewhere.
+    EXPECT_EQ(lines.first(), "1\tOS=" + FirstRunInstall::systemDescription());
+    EXPECT_TRUE(lines.first().startsWith("1\tOS=Linux " + QSysInfo::kernelVersion() + " / "))
+        << lines.first().toStdString();
+    EXPECT_EQ(lines.mid(1),
+              (QStringList { "2\tEmail=anna@mail.de", "3\tName=Anna Maria", "4\tUsername=OK",
+                             "6\tEmail=OK", "9\tUserDetails=Saved", "16\tProgram Installed=false",
+                             "17\tInstallEntered=True", "18\tDateEntered=True",
+                             "19\tInstall path=" + root, "20\tAdded to master=True",
+                             "21\tRegKey1 Created=True", "22\tRegKey2 Created=True",
+                             "23\tUninstall Created=True", "24\tInstallation Complete=True" }));
 }
 
 TEST(FirstRunInstallTest, ASecondInstallCountsOnAndRewritesTheUninstallRecord)
@@ -211,6 +217,32 @@ TEST(FirstRunInstallTest, RefusedInputStoresNothing)
         EXPECT_TRUE(fresh.logLines().last().startsWith(QString::number(c.lastStep) + "\t"));
         // The log stays one line per step, whatever the name holds.
         EXPECT_EQ(fresh.logLines().size(), c.lastStep == 7 ? 6 : c.lastStep);
+    }
+}
+
+TEST(FirstRunInstallTest, AFailedWriteOfTheMachineValuesOrUninstallRecordLeavesItToRunAgain)
+{
+    for (const char *blocked : { "unin.ini", "machine" }) {
+        SCOPED_TRACE(blocked);
+        Fresh fresh;
+        const QString machineFile = fresh.session.machine->machineFile();
+        const QString folder = QString::fromLatin1(blocked) == "unin.ini"
+            ? fresh.installation.programFolder() + "/unin.ini"
+            : machineFile;
+        QFile::remove(folder);
+        ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+        EXPECT_EQ(fresh.install("Learner", "l@x.de"), FirstRunInstall::Outcome::Failed);
+        EXPECT_EQ(fresh.dialogs.shown.size(), 1);
+        EXPECT_EQ(fresh.record().readNumber(SystemRecord::Installed), 0)
+            << "not marked done: the next start installs again";
+        EXPECT_FALSE(fresh.logLines().join('|').contains("InstallEntered"));
+
+        // The write possible again, the next run completes.
+        QDir(folder).removeRecursively();
+        EXPECT_EQ(fresh.install("Learner", "l@x.de"), FirstRunInstall::Outcome::Installed);
+        EXPECT_EQ(fresh.record().readNumber(SystemRecord::Installed), 1);
+        EXPECT_TRUE(QFileInfo(fresh.installation.programFolder() + "/unin.ini").isFile());
+        EXPECT_EQ(fresh.machine(QStringLiteral("English\\UpdateInterval")), "7");
     }
 }
 

@@ -630,9 +630,8 @@ TEST(UninstallLanguageTest, KeepingDataThenInstallingAgainFindsTheLearnersProgre
     EXPECT_FALSE(program.record("German").installed);
     EXPECT_FALSE(QFileInfo::exists(program.installation.programFolder() + "/German"));
     EXPECT_FALSE(QFileInfo::exists(root + "/audio/German"));
-    EXPECT_EQ(
-        trashedPaths(root + "/share/Trash"),
-        (QStringList { program.installation.programFolder() + "/German", root + "/audio/German" }));
+    EXPECT_TRUE(trashedPaths(root + "/share/Trash").isEmpty())
+        << "the program's own files are removed, not put in the learner's trash";
     EXPECT_EQ(bankedOfFirstWord(data + "/food.dbf"), "Yes");
     // The language in use is unloaded; the manager offers German for installing again.
     EXPECT_EQ(program.session.learningLanguage, QString());

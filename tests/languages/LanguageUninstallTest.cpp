@@ -115,7 +115,7 @@ TEST(LanguageUninstallTest, PairsNameTheirLanguageInFolderForm)
             << pair;
 }
 
-TEST(LanguageUninstallTest, KeepingDataMovesModuleAndAudioToTheTrash)
+TEST(LanguageUninstallTest, KeepingDataRemovesModuleAndAudioOutright)
 {
     Installed in;
     LanguageUninstall uninstall(in.session);
@@ -133,14 +133,14 @@ TEST(LanguageUninstallTest, KeepingDataMovesModuleAndAudioToTheTrash)
     EXPECT_EQ(in.session.machineValue("English\\French"), "1");
     EXPECT_FALSE(QFileInfo::exists(in.program() + "/Spanish"));
     EXPECT_FALSE(QFileInfo::exists(in.installation.root() + "/audio/spanish"));
-    EXPECT_EQ(joined(in.trashedPaths()),
-              joined({ in.program() + "/Spanish", in.installation.root() + "/audio/spanish" }));
-    EXPECT_EQ(TestFiles::read(in.trash() + "/files/Spanish/db/food.dbf"), "master Spanish");
+    // The program's own files are no learner's to fetch back: nothing goes to the trash.
+    EXPECT_TRUE(in.trashedPaths().isEmpty()) << joined(in.trashedPaths());
     // The learner's data and the kept package stay.
     EXPECT_EQ(TestFiles::read(in.data("Spanish") + "/food.dbf"), "banked words of Spanish");
     EXPECT_TRUE(QFileInfo::exists(in.program() + "/install/Full/Spanish.zip"));
-    // Each folder and its one entry, each folder taken whole by the trash.
-    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 0, 4 }, { 2, 4 }, { 4, 4 } }));
+    // Each folder's one entry, then the folder.
+    EXPECT_EQ(progress,
+              (QList<std::pair<int, int>> { { 0, 4 }, { 1, 4 }, { 2, 4 }, { 3, 4 }, { 4, 4 } }));
 }
 
 TEST(LanguageUninstallTest, DeletingDataMovesItToTheTrashToo)
@@ -155,9 +155,9 @@ TEST(LanguageUninstallTest, DeletingDataMovesItToTheTrashToo)
     EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
     EXPECT_TRUE(result.leftBehind.isEmpty());
     EXPECT_FALSE(in.installed("Portugueseb"));
-    EXPECT_EQ(joined(in.trashedPaths()),
-              joined({ in.program() + "/Portugueseb", in.installation.root() + "/audio/Portugueseb",
-                       in.data("Portugueseb") }));
+    EXPECT_EQ(joined(in.trashedPaths()), joined({ in.data("Portugueseb") }));
+    EXPECT_FALSE(QFileInfo::exists(in.program() + "/Portugueseb"));
+    EXPECT_FALSE(QFileInfo::exists(in.installation.root() + "/audio/Portugueseb"));
     EXPECT_FALSE(QFileInfo::exists(in.data("Portugueseb")));
     EXPECT_TRUE(QFileInfo::exists(in.data("Spanish") + "/food.dbf"));
     // The language in use is unloaded, so nothing writes into the removed folders.
@@ -188,6 +188,45 @@ TEST(LanguageUninstallTest, DataTheTrashCannotTakeStaysAndIsReported)
     EXPECT_EQ(progress,
               (QList<std::pair<int, int>> {
                   { 0, 7 }, { 2, 7 }, { 3, 7 }, { 4, 7 }, { 5, 7 }, { 6, 7 }, { 7, 7 } }));
+}
+
+TEST(LanguageUninstallTest, ALinkedModuleLosesTheLinkNeverWhatItPointsTo)
+{
+    for (const bool trashUsable : { false, true }) {
+        SCOPED_TRACE(trashUsable);
+        Installed in;
+        TestFiles::write(in.installation.root() + "/blocker", "no trash");
+        EnvOverride blocked("XDG_DATA_HOME",
+                            QFile::encodeName(trashUsable ? in.installation.root() + "/share"
+                                                          : in.installation.root() + "/blocker/x"));
+        // The module and the stock audio are links to folders kept elsewhere.
+        const QString kept = in.installation.root() + "/elsewhere";
+        ASSERT_TRUE(QDir().mkpath(kept));
+        for (const QString &folder : { in.program() + "/French", in.audio("French") }) {
+            const QString target = kept + "/" + QFileInfo(folder).fileName()
+                + (folder.startsWith(in.program()) ? "-module" : "-audio");
+            ASSERT_TRUE(QDir().rename(folder, target)) << folder.toStdString();
+            ASSERT_TRUE(QFile::link(target, folder));
+        }
+        const QStringList before = QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        ASSERT_EQ(before.size(), 2);
+        QStringList keptFiles;
+        QDirIterator it(kept, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            keptFiles << it.next();
+        ASSERT_FALSE(keptFiles.isEmpty());
+
+        const LanguageUninstall::Result result
+            = LanguageUninstall(in.session).uninstall("English-French", false);
+        EXPECT_EQ(result.status, LanguageUninstall::Status::Removed);
+        EXPECT_TRUE(result.leftBehind.isEmpty()) << joined(result.leftBehind);
+        EXPECT_FALSE(QFileInfo(in.program() + "/French").isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(in.program() + "/French"));
+        EXPECT_FALSE(QFileInfo(in.audio("French")).isSymLink());
+        for (const QString &file : keptFiles)
+            EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        EXPECT_TRUE(in.trashedPaths().isEmpty());
+    }
 }
 
 TEST(LanguageUninstallTest, NothingIsDeletedForAnythingButAnInstalledLearningLanguage)

@@ -238,6 +238,17 @@ TEST(OptionsWindow, SoundsPlayAndImport)
             << f.dialogs.texts().join('|').toStdString();
         EXPECT_EQ(TestFiles::read(f.sounds("Bell.mp3")), "other bell");
 
+        // A name that would lead out of the sounds folder is refused; nothing is written.
+        const QString hostile = f.ui.dir.file(QStringLiteral("mine/..\\..\\..\\x.mp3"));
+        TestFiles::write(hostile, "hostile");
+        const QString reached = QDir::cleanPath(f.sounds(QStringLiteral("../../../x.mp3")));
+        f.dialogs.pathAnswers.enqueue(hostile);
+        child<QPushButton>(w, "cmdImport")->click();
+        EXPECT_TRUE(f.dialogs.texts().last().contains(QStringLiteral("cannot be imported")))
+            << f.dialogs.texts().last().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(reached)) << reached.toStdString();
+        EXPECT_EQ(combo(w, "cmbSounds_0")->findText(QStringLiteral("..\\..\\..\\x")), -1);
+
         // The chosen sound's file gone: the player is not asked.
         QFile::remove(f.sounds("Bell.mp3"));
         child<QPushButton>(w, "cmdPlay")->click();

@@ -147,6 +147,48 @@ TEST(UserOptions, SoundsListedAndFoundWhateverTheirCase)
     EXPECT_EQ(UserOptions::soundFile(folder, QStringLiteral("notes")), QString());
 }
 
+TEST(UserOptions, ImportedSoundLandsOnlyInTheSoundsFolder)
+{
+    OptionsFixture f;
+    const QString folder = UserOptions::soundsFolder(f.session);
+    QDir().mkpath(folder);
+    TestFiles::write(folder + "/Bell.MP3", "x");
+    const QString home = f.session.programParent;
+    struct Case
+    {
+        const char *chosen;
+        const char *target; // below the folder; "" when refused
+    };
+    const Case cases[] {
+        { "/home/me/Chime.wav", "Chime.wav" },
+        { "/home/me/bell.mp3", "Bell.MP3" }, // the file already there, whatever its case
+        { "/home/me/..\\..\\..\\x.mp3", "" },
+        { "/home/me/..\\x.mp3", "" },
+        { "/home/me/a\\b.mp3", "" },
+        { "/home/me/..mp3", "" },
+        { "/home/me/notes.txt", "" },
+        { "/home/me/mp3", "" },
+        { "/home/me/", "" },
+        { "/home/me/sub/", "" },
+    };
+    for (const Case &c : cases) {
+        QString problem;
+        const QString target
+            = UserOptions::importTarget(folder, QString::fromUtf8(c.chosen), &problem);
+        if (*c.target) {
+            EXPECT_EQ(target, folder + '/' + QString::fromUtf8(c.target)) << c.chosen;
+            EXPECT_TRUE(problem.isEmpty()) << c.chosen;
+        } else {
+            EXPECT_TRUE(target.isEmpty()) << c.chosen << " -> " << target.toStdString();
+            EXPECT_FALSE(problem.isEmpty()) << c.chosen;
+        }
+    }
+    // A stored name that reaches outside finds nothing.
+    TestFiles::write(home + "/x.mp3", "outside");
+    EXPECT_EQ(UserOptions::soundFile(folder, QStringLiteral("..\\..\\x")), QString());
+    EXPECT_EQ(UserOptions::soundFile(folder, QStringLiteral("../../x")), QString());
+}
+
 TEST(UserOptions, ChangingDirectionMarksTheLanguageListAndTheSetting)
 {
     OptionsFixture f;

@@ -52,6 +52,38 @@ TEST_F(CompanionTablesTest, ImportedListsAreAppendedReadAndCleared)
     EXPECT_FALSE(lists.createIfMissing());
 }
 
+TEST_F(CompanionTablesTest, ImportedListNamesLongerThanTheFieldAreRecognisedAsFarAsItHolds)
+{
+    const ImportedListsTable lists(session);
+    EXPECT_THROW(lists.contains(QStringLiteral("x.csv")), dbf::Error);
+    // 3 bytes a character: the 100-byte field holds 33 of them and never a third of one.
+    const QString chinese = QString::fromUtf8("水果和蔬菜的名字").repeated(6) + ".csv";
+    const QString latin = QString(120, QLatin1Char('a')) + "é.csv";
+    lists.append(chinese, QStringLiteral("21/03/2024"));
+    lists.append(latin, QStringLiteral("21/03/2024"));
+    lists.append(QStringLiteral("Fruit.CSV"), QStringLiteral("21/03/2024"));
+    ASSERT_EQ(lists.read().at(0).name, chinese.left(33));
+
+    struct Case
+    {
+        QString name;
+        bool imported;
+    };
+    const QList<Case> cases {
+        { chinese, true },
+        { latin, true },
+        { QString(100, QLatin1Char('a')) + "é", true },
+        { QString(99, QLatin1Char('a')) + "é", false }, // é would be cut in half: left out
+        { "fruit.csv", true },
+        { " fruit.csv ", true },
+        { chinese.left(32), false },
+        { QString::fromUtf8("果") + chinese.mid(1), false },
+        { "fruit.xlsx", false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lists.contains(c.name), c.imported) << c.name.toStdString();
+}
+
 TEST_F(CompanionTablesTest, NotepadIsAPlainTableRewrittenAsAWhole)
 {
     const NotepadTable notepad(session);

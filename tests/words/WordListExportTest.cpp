@@ -138,6 +138,41 @@ TEST(WordListExportTest, XlsxHoldsEveryRowAsTextAndReadsBackAsTheSameWords)
     EXPECT_EQ(filesIn(dir.path()), QStringList { QStringLiteral("words.xlsx") });
 }
 
+TEST(WordListExportTest, AnyDrillNameGivesASheetNameTheWorkbookTakes)
+{
+    struct Case
+    {
+        QString name;
+        QString sheet;
+    };
+    const QList<Case> cases {
+        { "Verbs: past", "Verbs past" },
+        { "Q?", "Q" },
+        { "[x]", "x" },
+        { "'quoted'", "quoted" },
+        { "a*b/c\\d", "a b c d" },
+        { "' [?] '", "Words" },
+        { "", "Words" },
+        { "tab\there", "tab here" },
+        { QString(40, QLatin1Char('n')), QString(31, QLatin1Char('n')) },
+        { QString(30, QLatin1Char('n')) + "'x", QString(30, QLatin1Char('n')) },
+        // 31 characters, each a surrogate pair, never cut in half.
+        { QString::fromUtf8("\xF0\x9F\x98\x80").repeated(33),
+          QString::fromUtf8("\xF0\x9F\x98\x80").repeated(31) },
+        { QString::fromUtf8("Глаголы: прошлое"), QString::fromUtf8("Глаголы прошлое") },
+    };
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("drill.xlsx"));
+    for (const Case &c : cases) {
+        EXPECT_EQ(E::sheetName(c.name), c.sheet) << c.name.toStdString();
+        EXPECT_EQ(E::writeXlsx(path, { { "ir", "fue" } }, c.name), QString())
+            << c.name.toStdString();
+        const WordLists::ReadResult read = WordLists::readXlsx(path);
+        ASSERT_TRUE(read.ok()) << c.name.toStdString();
+        EXPECT_EQ(read.words.value(0).primary, "ir");
+    }
+}
+
 TEST(WordListExportTest, AFailedXlsxExportKeepsTheEarlierFile)
 {
     TempDir dir;

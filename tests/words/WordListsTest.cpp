@@ -136,6 +136,25 @@ INSTANTIATE_TEST_SUITE_P(
                   Fault::Commas,
                   {},
                   { { "Line 3", "1 commas", "f,g" } } },
+        CsvCase { "blank_words_and_translations",
+                  "dog,perro,-,-\r\n,,,\r\nkiwi,,,\r\n,la pi\xC3\xB1"
+                  "a,,\r\n  , x ,a,b\r\n",
+                  Fault::Blanks,
+                  {},
+                  { { "Line 2", "No word or translation", ",,," },
+                    { "Line 3", "No translation", "kiwi,,," },
+                    { "Line 4", "No word", QStringLiteral(",la piña,,") },
+                    { "Line 5", "No word", "  , x ,a,b" } } },
+        CsvCase { "quoted_blank_word",
+                  "\"\",perro,-,-\n",
+                  Fault::Blanks,
+                  {},
+                  { { "Line 1", "No word", "\"\",perro,-,-" } } },
+        CsvCase { "quotes_reported_before_blanks",
+                  ",,,\na,b\"c,d,e\n",
+                  Fault::Quotes,
+                  {},
+                  { { "Line 2", "Contains Quotes", "a,b\"c,d,e" } } },
         CsvCase { "counts_reported_before_quotes",
                   "a,b\"c,d,e\na,b\n",
                   Fault::Commas,
@@ -373,6 +392,22 @@ TEST_F(ZipListTest, ReadsTheFirstTableWithThePassword)
     const ReadResult result = readZipList(path, password);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_EQ(result.words, words);
+}
+
+TEST_F(ZipListTest, RecordsWithoutAWordOrTranslationAreReportedAndNothingIsRead)
+{
+    const QString path = makeList(
+        QStringLiteral("blank.zip"), QStringLiteral("w.dbf"), password,
+        { word("dog", "perro"), word("", "", "-", "-"), word("kiwi", " "), word("", "la piña") });
+    const ReadResult result = readZipList(path, password);
+    EXPECT_EQ(result.fault, Fault::Blanks);
+    EXPECT_TRUE(result.words.isEmpty());
+    const QList<LineError> expected {
+        { "Record 2", "No word or translation", ",,-,-" },
+        { "Record 3", "No translation", "kiwi, ,," },
+        { "Record 4", "No word", QStringLiteral(",la piña,,") },
+    };
+    EXPECT_EQ(result.lineErrors, expected);
 }
 
 TEST_F(ZipListTest, WhatIsNoListIsRefused)

@@ -40,7 +40,30 @@ qsizetype fittingUtf8(const QByteArray &utf8, int width)
     return n;
 }
 
+// The UTF-16 units of `text` that fit a W field of `width` bytes without splitting a pair.
+qsizetype fittingUnits(const QString &text, int width)
+{
+    qsizetype units = std::min<qsizetype>(text.size(), width / 2);
+    if (units > 0 && units < text.size() && text[units - 1].isHighSurrogate())
+        --units;
+    return units;
+}
+
 } // namespace
+
+QString Field::fittedText(char type, int width, const QString &text)
+{
+    switch (type) {
+    case 'W':
+        return text.left(std::max<qsizetype>(fittingUnits(text, width), 0));
+    case 'C': {
+        const QByteArray utf8 = text.toUtf8();
+        return QString::fromUtf8(utf8.left(fittingUtf8(utf8, width)));
+    }
+    default:
+        return text;
+    }
+}
 
 QString Field::name() const
 {
@@ -151,9 +174,7 @@ void Field::assign(const QString &text)
     case 'W': {
         char *p = editableBytes();
         std::memset(p, 0, w);
-        qsizetype units = std::min<qsizetype>(text.size(), w / 2);
-        if (units > 0 && units < text.size() && text[units - 1].isHighSurrogate())
-            --units;
+        const qsizetype units = fittingUnits(text, w);
         for (qsizetype i = 0; i < units; ++i) {
             const char16_t u = text[i].unicode();
             p[2 * i] = char(u & 0xFF);

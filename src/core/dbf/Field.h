@@ -33,6 +33,9 @@ public:
     QString text() const;
     // What text() gives for a field of this type and width stored at `bytes`.
     static QString textOf(char type, const char *bytes, int width);
+    // What is left of `text` once assign() has stored it in a text field (C or W) of this type
+    // and width: cut at the width, by bytes, without splitting a character. Other types keep it.
+    static QString fittedText(char type, int width, const QString &text);
     std::int64_t toInt() const;
     bool toBool() const;
 

@@ -36,14 +36,32 @@ public:
     // A path, or "" when the learner cancels.
     virtual QString openFile(const QString &title, const QString &folder, const QString &filter)
         = 0;
-    virtual QString saveFile(const QString &title, const QString &path, const QString &filter) = 0;
+    // Save dialogs: `defaultSuffix` ("csv", without the dot) is added to a chosen file name that
+    // has no suffix before the dialog asks whether to replace an existing file, so the question
+    // covers the name that is written (withDefaultSuffix).
+    virtual QString saveFile(const QString &title, const QString &path, const QString &filter,
+                             const QString &defaultSuffix = QString())
+        = 0;
     virtual QString chooseFolder(const QString &title, const QString &folder) = 0;
     // A save dialog that also reports the filter the learner chose. `filter` lists the filters
     // separated by ";;" ("CSV file (*.csv);;Spreadsheet (*.xlsx)"); `selectedFilter` holds the
-    // filter chosen at first ("" for the first one) and receives the one chosen in the end.
+    // filter chosen at first ("" for the first one) and receives the one chosen in the end. The
+    // default suffix is `defaultSuffix` while the first chosen filter stays chosen, and the
+    // suffix of the filter's pattern (filterSuffix) once the learner picks another.
     virtual QString saveFile(const QString &title, const QString &path, const QString &filter,
-                             QString &selectedFilter)
+                             QString &selectedFilter, const QString &defaultSuffix = QString())
         = 0;
+
+    // The suffix of a filter's first pattern: "xlsx" for "Excel File (*.xlsx)"; "" when it has
+    // no pattern of the form *.suffix.
+    static QString filterSuffix(const QString &filter);
+    // A chosen path with its default suffix: `suffix` added when the file name holds no ".",
+    // as the save dialog does.
+    static QString withDefaultSuffix(const QString &path, const QString &suffix);
+    // After a save dialog: `written` is the name the file is really written under. When it is
+    // not the name the dialog returned (and asked about) and a file of that name exists, asks
+    // whether to replace it. True when writing may go on.
+    bool confirmReplace(const QString &chosen, const QString &written);
 
     // Shows the print preview of a report, from which the learner prints it on any printer or
     // into a PDF file. The job sets the printer up and draws the pages whenever the preview asks.

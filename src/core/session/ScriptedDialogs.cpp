@@ -31,17 +31,23 @@ QString ScriptedDialogs::openFile(const QString &title, const QString &folder, c
     return nextPath(QStringLiteral("open"), title, folder);
 }
 
-QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &)
+QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &,
+                                  const QString &defaultSuffix)
 {
-    return nextPath(QStringLiteral("save"), title, path);
+    return withDefaultSuffix(nextPath(QStringLiteral("save"), title, path), defaultSuffix);
 }
 
 QString ScriptedDialogs::saveFile(const QString &title, const QString &path, const QString &,
-                                  QString &selectedFilter)
+                                  QString &selectedFilter, const QString &defaultSuffix)
 {
-    if (!filterAnswers.isEmpty())
-        selectedFilter = filterAnswers.dequeue();
-    return nextPath(QStringLiteral("save"), title, path);
+    QString suffix = defaultSuffix;
+    if (!filterAnswers.isEmpty()) {
+        const QString chosen = filterAnswers.dequeue();
+        if (chosen != selectedFilter)
+            suffix = filterSuffix(chosen);
+        selectedFilter = chosen;
+    }
+    return withDefaultSuffix(nextPath(QStringLiteral("save"), title, path), suffix);
 }
 
 PrintOutcome ScriptedDialogs::printPreview(const QString &title, const PrintJob &job)

@@ -36,10 +36,12 @@ public:
     DialogResult messageBox(const QString &title, const QString &text, MessageIcon icon,
                             MessageButtons buttons = MessageButtons::Ok) override;
     QString openFile(const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFile(const QString &title, const QString &path, const QString &filter) override;
-    QString chooseFolder(const QString &title, const QString &folder) override;
     QString saveFile(const QString &title, const QString &path, const QString &filter,
-                     QString &selectedFilter) override;
+                     const QString &defaultSuffix = QString()) override;
+    QString chooseFolder(const QString &title, const QString &folder) override;
+    // The scripted path gets its default suffix as the real dialog gives it.
+    QString saveFile(const QString &title, const QString &path, const QString &filter,
+                     QString &selectedFilter, const QString &defaultSuffix = QString()) override;
     // Recorded with the PDF path as its text ("" when closed unprinted).
     PrintOutcome printPreview(const QString &title, const PrintJob &job) override;
 

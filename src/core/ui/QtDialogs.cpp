@@ -165,17 +165,36 @@ QString QtDialogs::openFile(const QString &title, const QString &folder, const Q
     return QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
 }
 
-QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter)
+QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter,
+                            const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), title, path, filter);
+    QString selectedFilter;
+    return saveFile(title, path, filter, selectedFilter, defaultSuffix);
 }
 
 QString QtDialogs::saveFile(const QString &title, const QString &path, const QString &filter,
-                            QString &selectedFilter)
+                            QString &selectedFilter, const QString &defaultSuffix)
 {
     if (selectedFilter.isEmpty())
         selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
-    return QFileDialog::getSaveFileName(parentWindow(), title, path, filter, &selectedFilter);
+    // The dialog adds the default suffix before it asks whether to replace a file, so the
+    // question is about the file that will be written.
+    QFileDialog dialog(parentWindow(), title, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectNameFilter(selectedFilter);
+    dialog.setDefaultSuffix(defaultSuffix);
+    const QString first = selectedFilter;
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, first, defaultSuffix](const QString &chosen) {
+                         dialog.setDefaultSuffix(chosen == first ? defaultSuffix
+                                                                 : filterSuffix(chosen));
+                     });
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    selectedFilter = dialog.selectedNameFilter();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
 }
 
 PrintOutcome QtDialogs::printPreview(const QString &title, const PrintJob &job)

@@ -27,10 +27,11 @@ public:
     DialogResult messageBox(const QString &title, const QString &text, MessageIcon icon,
                             MessageButtons buttons = MessageButtons::Ok) override;
     QString openFile(const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFile(const QString &title, const QString &path, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &path, const QString &filter,
+                     const QString &defaultSuffix = QString()) override;
     QString chooseFolder(const QString &title, const QString &folder) override;
     QString saveFile(const QString &title, const QString &path, const QString &filter,
-                     QString &selectedFilter) override;
+                     QString &selectedFilter, const QString &defaultSuffix = QString()) override;
     PrintOutcome printPreview(const QString &title, const PrintJob &job) override;
 
 protected:

@@ -42,12 +42,14 @@ bool moveToTrash(const QString &path)
     return false;
 }
 
-bool deleteEntry(const QFileInfo &entry, bool trashOnly)
+enum class Deletion { TrashOrRemove, TrashOnly, RemoveOnly };
+
+bool deleteEntry(const QFileInfo &entry, Deletion deletion)
 {
     const QString path = entry.absoluteFilePath();
-    if (moveToTrash(path))
+    if (deletion != Deletion::RemoveOnly && moveToTrash(path))
         return true;
-    if (trashOnly)
+    if (deletion == Deletion::TrashOnly)
         return false;
     if (entry.isSymLink() || !entry.isDir())
         return QFile::remove(path);
@@ -93,7 +95,7 @@ bool copyEntry(const QFileInfo &entry, const QString &destinationFolder)
 
 namespace {
 
-bool deletePath(const QString &path, bool trashOnly)
+bool deletePath(const QString &path, Deletion trashOnly)
 {
     if (isRootOrEmpty(path))
         return false;
@@ -113,12 +115,17 @@ bool deletePath(const QString &path, bool trashOnly)
 
 bool shellDelete(const QString &path)
 {
-    return deletePath(path, false);
+    return deletePath(path, Deletion::TrashOrRemove);
 }
 
 bool moveToTrashOnly(const QString &path)
 {
-    return deletePath(path, true);
+    return deletePath(path, Deletion::TrashOnly);
+}
+
+bool removeOutright(const QString &path)
+{
+    return deletePath(path, Deletion::RemoveOnly);
 }
 
 bool shellCopy(const QString &sourcePattern, const QString &destinationFolder)

@@ -15,6 +15,10 @@ bool shellDelete(const QString &path);
 // True when nothing that was to be deleted is left.
 bool moveToTrashOnly(const QString &path);
 
+// As shellDelete, but never into the trash: for the program's own files, which are no learner's
+// to fetch back.
+bool removeOutright(const QString &path);
+
 // Copies what `sourcePattern` names into `destinationFolder`, creating the folder when missing
 // and replacing files of the same names. The pattern is a file, a folder (copied with everything
 // in it) or a folder + "/*.*" (every file and folder in it). True when everything was copied;

@@ -7,7 +7,6 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/WindowTexts.h"
-#include "core/util/CaseBlindPath.h"
 #include "core/util/FileCopy.h"
 
 #include <QDir>
@@ -212,7 +211,12 @@ void frmOptionsUser::importSound()
     }
     if (chosen.isEmpty())
         return;
-    const QString target = CaseBlindPath::resolve(folder, QFileInfo(chosen).fileName());
+    QString problem;
+    const QString target = UserOptions::importTarget(folder, chosen, &problem);
+    if (target.isEmpty()) {
+        m_dialogs.warning(QStringLiteral("Import File"), problem);
+        return;
+    }
     if (QFileInfo::exists(target)) {
         if (m_dialogs.messageBox(QStringLiteral("Import File"), text(518), MessageIcon::Question,
                                  MessageButtons::YesNo)

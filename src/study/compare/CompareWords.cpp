@@ -7,7 +7,9 @@
 #include "core/util/CaseBlindPath.h"
 #include "words/TableReplacement.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -20,6 +22,28 @@ WordMedia::Side saidSide(const Session &session)
     return session.primaryFirst ? WordMedia::Side::Secondary : WordMedia::Side::Primary;
 }
 
+QStringList recordingNames(const QList<CategoryTable::Word> &words)
+{
+    QStringList names;
+    names.reserve(words.size());
+    QHash<QString, int> seen;
+    const QList<bool> own = WordMedia::ownAudioNumbers(words);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const CategoryTable::Word &word = words.at(i);
+        if (own.at(i)) {
+            names << QString::number(word.audioNo);
+            continue;
+        }
+        const QByteArray texts = (word.primary + QChar(0x1f) + word.secondary).toUtf8();
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(texts, QCryptographicHash::Sha256).toHex().left(16));
+        const int occurrence = ++seen[key];
+        names << QStringLiteral("0-") + key
+                + (occurrence > 1 ? QStringLiteral("-%1").arg(occurrence) : QString());
+    }
+    return names;
+}
+
 QList<Row> rows(const Session &session, const L::Category &category,
                 const QList<CategoryTable::Word> &words)
 {
@@ -27,7 +51,9 @@ QList<Row> rows(const Session &session, const L::Category &category,
     const bool secondSaid = side == WordMedia::Side::Secondary;
     QList<Row> result;
     result.reserve(words.size());
-    for (const CategoryTable::Word &word : words) {
+    const QStringList names = recordingNames(words);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const CategoryTable::Word &word = words.at(i);
         Row row;
         row.recordNumber = word.recordNumber;
         row.audioNo = word.audioNo;
@@ -37,7 +63,7 @@ QList<Row> rows(const Session &session, const L::Category &category,
         const WordMedia::Audio audio = WordMedia::audio(session, category, word, side);
         if (audio.available)
             row.reference = audio.path;
-        row.own = AudioPaths::compareRecording(session, category.tag, word.audioNo);
+        row.own = AudioPaths::compareRecording(session, category.tag, names.at(i));
         result.append(row);
     }
     return result;

@@ -15,8 +15,8 @@ struct Session;
 // A category's words are said in the language of the grid's second column (the learning
 // language when the learner sees the primary word first, otherwise the primary language); the
 // reference is the word's own audio in that language and the learner's recording lies in
-// userDataFolder/audio/compare/<tag>/<AudioNo>.mp3. A word whose Compared field reads "Yes" has
-// been recorded.
+// userDataFolder/audio/compare/<tag>/ (recordingNames). A word whose Compared field reads "Yes"
+// has been recorded.
 namespace CompareWords {
 
 struct Row
@@ -32,6 +32,14 @@ struct Row
 
 // The side of the word the learner says.
 WordMedia::Side saidSide(const Session &session);
+
+// The name (without ".mp3") of the learner's recording of each of `words` (a table's records),
+// in order. A word that has its audio number to itself (WordMedia::ownAudioNumbers) records
+// into <AudioNo>; imported and spread words carry 0 and several words may share a number, so
+// any other word records into "0-" + a key of its primary and secondary texts, which moves with
+// the word when the table is shuffled; the second and later words with the same texts add
+// "-2", "-3" ….
+QStringList recordingNames(const QList<CategoryTable::Word> &words);
 
 // One row per word, in table order.
 QList<Row> rows(const Session &session, const CategoryLayout::Category &category,

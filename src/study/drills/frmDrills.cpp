@@ -476,16 +476,20 @@ void frmDrills::exportDrill()
         = m_session.nonLatinScript ? sheetFilter : csvFilter + QStringLiteral(";;") + sheetFilter;
     QString chosenFilter;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString chosen = m_dialogs.saveFile(QStringLiteral("Export Words"),
-                                              QDir(folder).filePath(m_name), filters, chosenFilter);
+    const QString chosen = m_dialogs.saveFile(
+        QStringLiteral("Export Words"), QDir(folder).filePath(m_name), filters, chosenFilter,
+        m_session.nonLatinScript ? QStringLiteral("xlsx") : QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
     const bool csv = !m_session.nonLatinScript && chosenFilter != sheetFilter;
+    const QString target
+        = csv ? WordListExport::csvFileName(chosen) : WordListExport::xlsxFileName(chosen);
+    if (!m_dialogs.confirmReplace(chosen, target))
+        return;
     const QString failure = csv
-        ? WordListExport::writeCsv(WordListExport::csvFileName(chosen),
-                                   DrillTable::csvRows(m_pairs), WordListExport::Quoting::Always)
-        : WordListExport::writeXlsx(WordListExport::xlsxFileName(chosen),
-                                    DrillTable::sheetRows(titles(), m_pairs), m_name.left(31));
+        ? WordListExport::writeCsv(target, DrillTable::csvRows(m_pairs),
+                                   WordListExport::Quoting::Always)
+        : WordListExport::writeXlsx(target, DrillTable::sheetRows(titles(), m_pairs), m_name);
     if (!failure.isEmpty())
         m_dialogs.warning(QStringLiteral("Export Drill"),
                           QStringLiteral("Export failed. Please check that a file with the same "

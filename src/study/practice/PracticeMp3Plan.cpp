@@ -178,3 +178,31 @@ const PracticeMp3Plan::Word *PracticeMp3Plan::wordOfItem(int index) const
     }
     return nullptr;
 }
+
+namespace {
+
+bool hasSound(const PracticeMp3Plan::Word &word)
+{
+    return !word.secondClip.isEmpty() && QFileInfo(word.secondClip).isFile();
+}
+
+} // namespace
+
+QList<PracticeMp3Plan::Word> PracticeMp3Plan::wordsWithoutSound() const
+{
+    QList<Word> words;
+    for (const Word &word : m_words)
+        if (!hasSound(word))
+            words << word;
+    return words;
+}
+
+PracticeMp3Plan PracticeMp3Plan::withoutWordsWithoutSound() const
+{
+    PracticeMp3Plan plan;
+    plan.m_options = m_options;
+    for (const Word &word : m_words)
+        if (hasSound(word))
+            plan.m_words << word;
+    return plan;
+}

@@ -95,6 +95,12 @@ public:
     // The word whose clip is item `index` of items().
     const Word *wordOfItem(int index) const;
 
+    // The words whose other-language clip is not there (no file named, or no such file); a
+    // build fails on them.
+    QList<Word> wordsWithoutSound() const;
+    // The plan without those words.
+    PracticeMp3Plan withoutWordsWithoutSound() const;
+
 private:
     Options m_options;
     QList<Word> m_words;

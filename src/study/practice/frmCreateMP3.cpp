@@ -454,6 +454,31 @@ void frmCreateMP3::create()
         return;
     if (!copiesValid())
         return;
+    // Words without a sound would stop the build at the first of them: the learner is told
+    // which ones before anything is built, and may leave them out.
+    PracticeMp3Plan plan = m_plan;
+    const QList<PracticeMp3Plan::Word> silent = m_plan.wordsWithoutSound();
+    if (!silent.isEmpty()) {
+        if (silent.size() == m_plan.words().size()) {
+            m_dialogs.warning(Title,
+                              QStringLiteral("None of these words has a sound file. Unable to "
+                                             "create file"));
+            return;
+        }
+        constexpr int Listed = 12;
+        QStringList names;
+        for (qsizetype i = 0; i < silent.size() && i < Listed; ++i)
+            names << QStringLiteral("\"%1\"").arg(silent.at(i).second);
+        if (silent.size() > Listed)
+            names << QStringLiteral("and %1 more").arg(silent.size() - Listed);
+        const QString question = QStringLiteral("These words have no sound file:") + NewLine
+            + NewLine + names.join(NewLine) + NewLine + NewLine
+            + QStringLiteral("Leave them out and create the practice MP3 of the other words?");
+        if (m_dialogs.messageBox(Title, question, MessageIcon::Question, MessageButtons::YesNo)
+            != DialogResult::Yes)
+            return;
+        plan = m_plan.withoutWordsWithoutSound();
+    }
     const QString folder = destination();
     if (folder.isEmpty()) {
         m_dialogs.warning(Title, text(542));
@@ -484,7 +509,8 @@ void frmCreateMP3::create()
     ui->lblPlayComplete->hide();
     ui->cmdOpenFolder->hide();
     setWaitLabels(text(222), Red);
-    const QList<PracticeMp3::Item> items = m_plan.items();
+    m_buildPlan = plan;
+    const QList<PracticeMp3::Item> items = m_buildPlan.items();
     ui->Bar1->setMaxValue(float(items.size()));
     ui->Bar1->setCurrentValue(0);
     ui->fraBuild->show();
@@ -529,7 +555,7 @@ void frmCreateMP3::buildFinished(const PracticeMp3::Result &result)
         ui->fraBuild->hide();
         QString file = QDir::toNativeSeparators(result.clipPath);
         if (file.isEmpty()) {
-            const PracticeMp3Plan::Word *word = m_plan.wordOfItem(result.failedItem);
+            const PracticeMp3Plan::Word *word = m_buildPlan.wordOfItem(result.failedItem);
             file = QStringLiteral("No sound file for \"%1\"").arg(word ? word->second : QString());
         }
         m_dialogs.error(Title,

@@ -97,6 +97,7 @@ private:
     PracticeMp3Settings m_settings;
     PracticeMp3Range m_range;
     PracticeMp3Plan m_plan;
+    PracticeMp3Plan m_buildPlan; // what the running or last build makes: m_plan or fewer words
     QList<CategoryTable::Word> m_words;
     int m_position = -1; // the category shown
     bool m_loading = false;

@@ -229,11 +229,7 @@ QString fileFor(const Session &session, const QString &tag, const QList<Category
             || (path != current && namedElsewhere.contains(path));
     };
 
-    bool shared = audioNo < 1;
-    for (const CategoryTable::Word &word : words)
-        if (word.recordNumber != recordNumber && word.audioNo == audioNo)
-            shared = true;
-    if (!shared) {
+    if (WordMedia::ownsAudioNumber(words, recordNumber, audioNo)) {
         const QString path = WordMedia::recordingPath(session, tag, audioNo, side);
         if (!takenByOthers(path))
             return path;

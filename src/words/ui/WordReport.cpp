@@ -26,11 +26,14 @@ constexpr int HeadingPoints = 11;
 constexpr int FooterPoints = 8;
 
 // One face in several sizes: the title and headings stand out by their size and the rule below
-// them, and the document embeds a single font.
+// them, and the document embeds a single font. Latin text is not shaped, so no ligature stands
+// for "ff" or "fi": a word copied from the PDF, or searched for in it, is the word itself.
+// Scripts that need shaping (Arabic, Indic) are shaped all the same.
 QFont reportFont(int points)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSize(points);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

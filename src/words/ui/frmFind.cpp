@@ -220,7 +220,6 @@ void frmFind::search(bool viewAll)
         return;
     }
     clearResults();
-    m_searched = text;
 
     WordFinder::Query query;
     query.side = m_side;
@@ -303,10 +302,13 @@ void frmFind::play()
 
 void frmFind::copyToClipboard()
 {
-    if (m_selected < 0)
+    // The chosen pair, not what was typed to find it (a part of the word, or nothing after
+    // View All).
+    const WordFinder::Result *result = m_results->result(m_selected);
+    if (!result)
         return;
-    QGuiApplication::clipboard()->setText(m_searched + QStringLiteral(" = ")
-                                          + ui->lblTranslation->text());
+    QGuiApplication::clipboard()->setText(result->searched(m_side) + QStringLiteral(" = ")
+                                          + result->translation(m_side));
 }
 
 void frmFind::copyToNotepad()
@@ -448,16 +450,19 @@ void frmFind::exportNotepad()
     if (m_notepad.count() == 0)
         return;
     QString filter;
-    const QString chosen
-        = m_dialogs.saveFile(QStringLiteral("Export Words"),
-                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                             NotepadExport::filters(m_session.nonLatinScript), filter);
+    const QString chosen = m_dialogs.saveFile(
+        QStringLiteral("Export Words"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        NotepadExport::filters(m_session.nonLatinScript), filter,
+        m_session.nonLatinScript ? QStringLiteral("xlsx") : QStringLiteral("csv"));
     if (chosen.isEmpty())
         return;
-    if (m_session.nonLatinScript)
-        filter = NotepadExport::SpreadsheetFilter;
-    const NotepadExport::Written written = NotepadExport::write(
-        chosen, filter.isEmpty() ? NotepadExport::CsvFilter : filter, m_notepad.cells());
+    if (m_session.nonLatinScript || filter.isEmpty())
+        filter = m_session.nonLatinScript ? NotepadExport::SpreadsheetFilter
+                                          : NotepadExport::CsvFilter;
+    if (!m_dialogs.confirmReplace(chosen, NotepadExport::fileName(chosen, filter)))
+        return;
+    const NotepadExport::Written written = NotepadExport::write(chosen, filter, m_notepad.cells());
     if (!written.error.isEmpty())
         m_dialogs.warning(QStringLiteral("Export Drill"),
                           QStringLiteral("Export failed. Please check that a file with the same "

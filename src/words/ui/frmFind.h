@@ -87,7 +87,6 @@ private:
     WordFinder::Side m_side = WordFinder::Side::Primary;
     int m_matchCount = 0;
     int m_selected = -1;
-    QString m_searched;
     QString m_audioPath;
     bool m_opened = false;
     bool m_showingNotepad = false;

@@ -125,11 +125,9 @@ void frmImport::browse()
     if (path.isEmpty())
         return;
     ui->txtFile->setText(path);
-    const QString name = QFileInfo(path).fileName().toLower();
     bool imported = false;
     try {
-        for (const auto &entry : ImportedListsTable(m_session).read())
-            imported = imported || entry.name.trimmed().toLower() == name;
+        imported = ImportedListsTable(m_session).contains(QFileInfo(path).fileName());
     } catch (const dbf::Error &) {
         // Without the record of imports there is nothing to warn of.
     }
@@ -197,11 +195,13 @@ void frmImport::fileRead(const QString &path, const WordLists::ReadResult &resul
     switch (result.fault) {
     case WordLists::Fault::Commas:
     case WordLists::Fault::Quotes:
-        frmImportErrors::run(result.lineErrors,
-                             result.fault == WordLists::Fault::Commas
-                                 ? WordLists::commasInformation()
-                                 : WordLists::quotesInformation(),
-                             this);
+    case WordLists::Fault::Blanks:
+        frmImportErrors::run(
+            result.lineErrors,
+            result.fault == WordLists::Fault::Commas       ? WordLists::commasInformation()
+                : result.fault == WordLists::Fault::Quotes ? WordLists::quotesInformation()
+                                                           : WordLists::blanksInformation(),
+            this);
         if (!m_list.waiting())
             setTargetShown(false);
         ui->txtFile->clear();

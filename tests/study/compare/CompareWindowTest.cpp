@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,7 @@ struct TestWord
     bool compared = false;
     bool custom = false;
     QString primAudio = {}; // recorded when not empty
+    int audioNo = -1; // the word's position when -1
 };
 
 struct CompareTest : ::testing::Test
@@ -86,7 +88,7 @@ struct CompareTest : ::testing::Test
             ++n;
             table.appendStart();
             table.field(L::WordNo).assignNumber(n);
-            table.field(L::AudioNo).assignNumber(n);
+            table.field(L::AudioNo).assignNumber(word.audioNo < 0 ? n : word.audioNo);
             table.field(L::Primary).assign(word.primary);
             table.field(L::Secondary).assign(word.secondary);
             table.field(L::Banked).assign(L::No);
@@ -208,6 +210,53 @@ TEST_F(CompareTest, RecordingTwoWordsForRealSavesAndCountsThem)
     EXPECT_EQ(comparedFlags(1), (QStringList { "Yes", "Yes", "No" }));
     EXPECT_EQ(QDir(QFileInfo(own(1, 1)).path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList { "1.mp3", "2.mp3" }));
+}
+
+TEST_F(CompareTest, ImportedWordsEachRecordIntoTheirOwnFileAndPlayItBack)
+{
+    SKIP_WITHOUT_SOUND_SERVER();
+    s.micDevice = SoundServer::inputIndex("sine");
+    // Imported words carry audio number 0; two others share number 7.
+    writeWords(15,
+               { { "kiwi", "el kiwi", false, true, {}, 0 },
+                 { "lime", "la lima", false, true, {}, 0 },
+                 { "fig", "el higo", false, true, {}, 0 },
+                 { "pear", "la pera", false, true, {}, 7 },
+                 { "plum", "la ciruela", false, true, {}, 7 } });
+    open();
+    get<QComboBox>("cmbCategories")->setCurrentIndex(14);
+    click("cmdRecord");
+    for (int word = 1; word <= 5; ++word) {
+        fire("Timer1");
+        ASSERT_TRUE(shown("cmdOk")) << word << fx.dialogs.texts().join('|').toStdString();
+        QTest::qWait(word == 2 ? 1200 : 300);
+        click("cmdOk");
+    }
+    EXPECT_EQ(comparedFlags(15), (QStringList(5, "Yes")));
+    EXPECT_EQ(label("lblRecordedCategory"), "5");
+
+    const QString folder = QFileInfo(own(15, 0)).path();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files.size(), 5) << files.join(' ').toStdString();
+    EXPECT_FALSE(files.contains("0.mp3"));
+    EXPECT_FALSE(files.contains("7.mp3"));
+
+    // Playback hears each word's own recording: the second word's is the long one.
+    audio->playingPolls = -1;
+    click("cmdPlay");
+    for (int tick = 0; tick < 10; ++tick)
+        fire("Timer2");
+    QStringList heard;
+    for (const QString &path : audio->played(AudioChannel::Polled))
+        if (path.startsWith(folder))
+            heard << path;
+    ASSERT_EQ(heard.size(), 5);
+    EXPECT_EQ(QSet<QString>(heard.begin(), heard.end()).size(), 5);
+    QList<double> lengths;
+    for (const QString &path : heard)
+        lengths << double(TestSounds::decode(path).frames);
+    EXPECT_GT(lengths.at(1), 1.5 * lengths.at(0));
+    EXPECT_GT(lengths.at(1), 1.5 * lengths.at(2));
 }
 
 TEST_F(CompareTest, PlaybackGivesEachItemOneGapAndLeavesAMissingRecordingSilent)

@@ -1,10 +1,12 @@
 #include "study/compare/CompareWords.h"
 
+#include "audio/AudioPaths.h"
 #include "core/dbf/Table.h"
 #include "support/TestFiles.h"
 #include "words/WordTablesFixture.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,53 @@ TEST_F(CompareTablesTest, RowsSayTheWordOfTheSecondColumnAndHearItsOwnLanguage)
     EXPECT_EQ(
         rows.at(0).reference,
         WordMedia::stockAudioPath(s, food.tag, food.audioPrefix, 1, WordMedia::Side::Primary));
+}
+
+TEST_F(CompareTablesTest, WordsWithoutAnAudioNumberOfTheirOwnRecordUnderNamesThatFollowThem)
+{
+    const auto word = [](int record, int audioNo, const char *primary, const char *secondary) {
+        CategoryTable::Word w;
+        w.recordNumber = record;
+        w.audioNo = audioNo;
+        w.primary = QString::fromUtf8(primary);
+        w.secondary = QString::fromUtf8(secondary);
+        return w;
+    };
+    const QList<CategoryTable::Word> words {
+        word(1, 4, "cat", "el gato"), // its own number
+        word(2, 0, "kiwi", "el kiwi"), // imported
+        word(3, 0, "lime", "la lima"),    word(4, 9, "pear", "la pera"), // 9 is shared
+        word(5, 9, "plum", "la ciruela"), word(6, 0, "kiwi", "el kiwi"), // the same texts again
+        word(7, 0, "kiwi", "el kiwí"),
+    };
+    const QStringList names = CompareWords::recordingNames(words);
+    ASSERT_EQ(names.size(), words.size());
+    EXPECT_EQ(names.at(0), "4");
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(' ').toStdString();
+    for (int i = 1; i < names.size(); ++i) {
+        EXPECT_TRUE(names.at(i).startsWith("0-")) << names.at(i).toStdString();
+        EXPECT_FALSE(names.at(i).contains('/'));
+    }
+    EXPECT_EQ(names.at(5), names.at(1) + "-2");
+
+    // Shuffled, each word keeps its name.
+    QList<CategoryTable::Word> shuffled { words.at(4), words.at(2), words.at(0), words.at(3),
+                                          words.at(1), words.at(6), words.at(5) };
+    for (int i = 0; i < shuffled.size(); ++i)
+        shuffled[i].recordNumber = i + 1;
+    const QStringList after = CompareWords::recordingNames(shuffled);
+    EXPECT_EQ(after.at(0), names.at(4));
+    EXPECT_EQ(after.at(1), names.at(2));
+    EXPECT_EQ(after.at(2), "4");
+    EXPECT_EQ(after.at(3), names.at(3));
+    EXPECT_EQ(after.at(5), names.at(6));
+    EXPECT_EQ(QSet<QString>(after.begin(), after.end()), QSet<QString>(names.begin(), names.end()));
+
+    // Rows carry the names as paths in the category's compare folder.
+    const QList<CompareWords::Row> rows = CompareWords::rows(s, L::byIndex(15), words);
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows.at(i).own, AudioPaths::compareRecording(s, L::byIndex(15).tag, names.at(i)));
 }
 
 } // namespace

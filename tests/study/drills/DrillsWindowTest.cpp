@@ -207,6 +207,27 @@ TEST_F(DrillsTest, TitlesSortTheGridAndTheClipboardTakesThePairs)
     EXPECT_EQ(QApplication::clipboard()->text(), "c\tx\r\nb\ty\r\na\tz");
 }
 
+TEST_F(DrillsTest, AddingAndRemovingADrillLeavesNothingInTheFolder)
+{
+    writeDrill("Kept", { "a/b" });
+    open();
+    whenShown<frmDrillAdd>([](frmDrillAdd &add) {
+        child<QLineEdit>(add, "txtName")->setText("Scratch");
+        child<QPushButton>(add, "cmdAdd")->click();
+    });
+    click("cmdDrills");
+    ASSERT_EQ(get<QComboBox>("cmbDrills")->currentText(), "Scratch");
+    type("bread", "pan");
+    click("cmdAdd");
+    fx.dialogs.boxAnswers.enqueue(DialogResult::Yes);
+    click("cmdRemoveDrill");
+    EXPECT_EQ(fx.dialogs.shown.last().text, "Drill removed");
+    window->close();
+    EXPECT_EQ(QDir(DrillTable::folder(s))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList { "Kept.dbf" });
+}
+
 TEST_F(DrillsTest, RemovingADrillAndAMissingOne)
 {
     writeDrill("Alpha", { "a/b" });
@@ -325,6 +346,53 @@ TEST_F(DrillsTest, ExportWritesQuotedCsvOrAWorkbook)
     EXPECT_EQ(fx.dialogs.shown.last().kind, "save");
     EXPECT_TRUE(QFile::exists(fx.ui.dir.file("chinese.xlsx")));
     EXPECT_FALSE(QFile::exists(fx.ui.dir.file("chinese.csv")));
+}
+
+TEST_F(DrillsTest, AnyDrillNameExportsAsAWorkbookAndAReplacedFileIsAskedAbout)
+{
+    for (const char *name : { "Verbs: past", "Q?", "[x]", "'quoted'" }) {
+        writeDrill(QString::fromUtf8(name), { "to go/ir" });
+        open();
+        QComboBox *drills = get<QComboBox>("cmbDrills");
+        drills->setCurrentIndex(drills->findText(QString::fromUtf8(name)));
+        fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file(QString::fromUtf8(name)));
+        fx.dialogs.filterAnswers.enqueue("Excel File (*.xlsx)");
+        click("cmdExport");
+        const QString file = fx.ui.dir.file(QString::fromUtf8(name) + ".xlsx");
+        const WordLists::ReadResult read = WordLists::readXlsx(file);
+        ASSERT_TRUE(read.ok()) << name << ": " << fx.dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(read.words.value(1).secondary, "ir") << name;
+        window->close();
+        delete window.data();
+    }
+
+    // The dialog adds the suffix before its own replace question; a name it leaves alone
+    // ("Unit 3. Verbs" has a dot) is asked about here before anything is replaced.
+    writeDrill("Unit 3. Verbs", { "to go/ir" });
+    open();
+    QComboBox *drills = get<QComboBox>("cmbDrills");
+    drills->setCurrentIndex(drills->findText("Unit 3. Verbs"));
+    const QString existing = fx.ui.dir.file("Unit 3. Verbs.csv");
+    TestFiles::write(existing, "keep me");
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("Unit 3. Verbs"));
+    fx.dialogs.boxAnswers.enqueue(DialogResult::No);
+    click("cmdExport");
+    EXPECT_EQ(fx.dialogs.shown.last().text,
+              "Unit 3. Verbs.csv already exists.\nDo you want to replace it?");
+    EXPECT_EQ(TestFiles::read(existing), "keep me");
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("Unit 3. Verbs"));
+    fx.dialogs.boxAnswers.enqueue(DialogResult::Yes);
+    click("cmdExport");
+    EXPECT_EQ(TestFiles::read(existing), "\"to go\",\"ir\",\"\",\"\"\r\n");
+
+    // A name without a suffix gets the chosen filter's through the dialog itself.
+    const int asked = int(fx.dialogs.shown.size());
+    TestFiles::write(fx.ui.dir.file("mine.xlsx"), "old");
+    fx.dialogs.pathAnswers.enqueue(fx.ui.dir.file("mine"));
+    fx.dialogs.filterAnswers.enqueue("Excel File (*.xlsx)");
+    click("cmdExport");
+    EXPECT_EQ(fx.dialogs.shown.size(), asked + 1) << "the dialog asked about mine.xlsx";
+    EXPECT_TRUE(WordLists::readXlsx(fx.ui.dir.file("mine.xlsx")).ok());
 }
 
 TEST_F(DrillsTest, OpensFromTheMainWindowMenuAndOffersTheOptions)

@@ -274,29 +274,79 @@ TEST_F(CreateMp3Test, NoWordsAllBankedAndBadCopiesCannotBeBuilt)
     EXPECT_FALSE(get<QWidget>("cmdCreate")->isEnabled());
 }
 
-TEST_F(CreateMp3Test, AMissingSecondClipFailsWithError19AndTheOlderFileStays)
+TEST_F(CreateMp3Test, WordsWithoutASoundAreNamedBeforeBuildingAndMayBeLeftOut)
 {
-    fx.writeCategory(food, 3);
-    writeStockAudio(3);
+    fx.writeCategory(food, 4);
+    writeStockAudio(4);
     QFile::remove(stock(2, Side::Secondary));
+    QFile::remove(stock(4, Side::Secondary));
     const QString older = out.filePath(L::byTag("food")->defaultName + ".mp3");
     TestFiles::write(older, "older");
     open();
     get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
     ASSERT_EQ(boxText("cmbCategories") + ".mp3", QFileInfo(older).fileName());
     get<QLineEdit>("txtFileLocation")->setText(out.path());
+    const QString question
+        = QStringLiteral("These words have no sound file:\n\n\"s%1-2\"\n\"s%1-4\"\n\n"
+                         "Leave them out and create the practice MP3 of the other words?")
+              .arg(food);
+
+    // No: nothing is built.
+    fx.dialogs.boxAnswers.enqueue(DialogResult::No);
+    click("cmdCreate");
+    ASSERT_EQ(fx.dialogs.shown.size(), 1);
+    EXPECT_EQ(fx.dialogs.shown.last().text, question);
+    EXPECT_FALSE(window->isBuilding());
+    EXPECT_EQ(TestFiles::read(older), QByteArray("older"));
+
+    // Yes: the other words are built; the grid still shows all four.
+    fx.dialogs.boxAnswers.enqueue(DialogResult::Yes);
     click("cmdCreate");
     waitForBuild();
-    ASSERT_EQ(fx.dialogs.shown.size(), 1);
+    EXPECT_EQ(fx.dialogs.shown.at(1).text, question);
+    for (const auto &shown : fx.dialogs.shown)
+        EXPECT_FALSE(shown.text.startsWith("Error 19")) << shown.text.toStdString();
+    const TestSounds::Decoded made = TestSounds::decode(older);
+    ASSERT_TRUE(made.opened) << fx.dialogs.texts().join('|').toStdString();
+    // Two words: each 0.2 s, the pause, 0.2 s and one second.
+    const double seconds = double(made.frames) / made.sampleRate;
+    const double gap = boxText("cmbGap").toDouble();
+    EXPECT_NEAR(seconds, 2 * (0.2 + gap + 0.2 + 1), 0.1);
+    EXPECT_EQ(window->plan().words().size(), 4);
+}
+
+TEST_F(CreateMp3Test, AClipThatCannotBeReadFailsWithError19AndTheOlderFileStays)
+{
+    fx.writeCategory(food, 3);
+    writeStockAudio(3);
+    TestFiles::write(stock(2, Side::Secondary), "no sound at all");
+    const QString older = out.filePath(L::byTag("food")->defaultName + ".mp3");
+    TestFiles::write(older, "older");
+    open();
+    get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
+    get<QLineEdit>("txtFileLocation")->setText(out.path());
+    click("cmdCreate");
+    waitForBuild();
     EXPECT_EQ(fx.dialogs.shown.last().title, "Create MP3");
     EXPECT_EQ(fx.dialogs.shown.last().icon, MessageIcon::Critical);
-    EXPECT_EQ(fx.dialogs.shown.last().text,
-              "Error 19\n\nUnable to create file\n"
-                  + QDir::toNativeSeparators(stock(2, Side::Secondary)));
+    EXPECT_TRUE(fx.dialogs.shown.last().text.startsWith(
+        "Error 19\n\nUnable to create file\n"
+        + QDir::toNativeSeparators(stock(2, Side::Secondary))))
+        << fx.dialogs.shown.last().text.toStdString();
     EXPECT_EQ(filesIn(out.path()), QStringList { QFileInfo(older).fileName() });
     EXPECT_EQ(TestFiles::read(older), QByteArray("older"));
     EXPECT_FALSE(get<QWidget>("fraBuild")->isVisible());
     EXPECT_TRUE(get<QWidget>("cmdCreate")->isEnabled());
+
+    // Every word without a sound: nothing to ask, nothing built.
+    for (int n = 1; n <= 3; ++n)
+        QFile::remove(stock(n, Side::Secondary));
+    const qsizetype shown = fx.dialogs.shown.size();
+    click("cmdCreate");
+    ASSERT_EQ(fx.dialogs.shown.size(), shown + 1);
+    EXPECT_EQ(fx.dialogs.shown.last().text,
+              "None of these words has a sound file. Unable to create file");
+    EXPECT_FALSE(window->isBuilding());
 }
 
 TEST_F(CreateMp3Test, PreviewWithAMissingFirstClipPlaysTheRestAndEnds)

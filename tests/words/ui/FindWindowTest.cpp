@@ -120,7 +120,15 @@ TEST_F(FindWindowTest, TwoLettersInAnyCaseFindEveryMatchAndWholeWordOnlyTheWord)
     window->selectResult(0);
     EXPECT_EQ(label(QStringLiteral("lblTranslation")), QStringLiteral("my word "));
     click(QStringLiteral("cmdClipboard"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("PALABRA = my word "));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mi palabra = my word"))
+        << "the chosen pair, not what was typed";
+
+    // After View All nothing was typed; the chosen row's pair is copied.
+    control<QRadioButton>(QStringLiteral("optTheLanguage_0"))->setChecked(true);
+    click(QStringLiteral("cmdViewAll"));
+    window->selectResult(2);
+    click(QStringLiteral("cmdClipboard"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("p2-2 = s2-2"));
 }
 
 TEST_F(FindWindowTest, ViewAllListsEveryWordButTheHotListsAndAnEmptyFindAsks)

@@ -131,22 +131,38 @@ TEST_F(ImportWindowTest, ACsvListIntoOneCategoryAfterSorting)
 
 TEST_F(ImportWindowTest, AFaultyCsvShowsItsLinesAndReadsNothing)
 {
-    QStringList shown;
-    QString information;
-    ModalActions actions([&](QDialog *dialog) {
-        auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("flxErrors"));
-        for (int c = 0; c < 3; ++c)
-            shown << grid->item(0, c)->text();
-        information = dialog->findChild<QLabel *>(QStringLiteral("lblInfo"))->text();
-        clickIn(dialog, QStringLiteral("cmdClose"));
-        return true;
-    });
-    browse(file(QStringLiteral("bad.csv"), "a,b,c,d\r\na,b\r\n"));
-    EXPECT_EQ(shown, (QStringList { "Line 2", "1 commas", "a,b" }));
-    EXPECT_TRUE(information.startsWith(QStringLiteral("Lines must contain only 3 commas")));
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 0);
-    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("txtFile"))->text().isEmpty());
-    EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdApply"))->isEnabled());
+    struct Case
+    {
+        QByteArray bytes;
+        QStringList row;
+        QString information;
+    };
+    const QList<Case> cases {
+        { "a,b,c,d\r\na,b\r\n",
+          { "Line 2", "1 commas", "a,b" },
+          QStringLiteral("Lines must contain only 3 commas") },
+        { "a,b,c,d\r\nkiwi,,,\r\n",
+          { "Line 2", "No translation", "kiwi,,," },
+          QStringLiteral("Every word of a list needs its translation") },
+    };
+    for (const Case &c : cases) {
+        QStringList shown;
+        QString information;
+        ModalActions actions([&](QDialog *dialog) {
+            auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("flxErrors"));
+            for (int column = 0; column < 3; ++column)
+                shown << grid->item(0, column)->text();
+            information = dialog->findChild<QLabel *>(QStringLiteral("lblInfo"))->text();
+            clickIn(dialog, QStringLiteral("cmdClose"));
+            return true;
+        });
+        browse(file(QStringLiteral("bad.csv"), c.bytes));
+        EXPECT_EQ(shown, c.row);
+        EXPECT_TRUE(information.startsWith(c.information)) << information.toStdString();
+        EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 0);
+        EXPECT_TRUE(control<QLineEdit>(QStringLiteral("txtFile"))->text().isEmpty());
+        EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdApply"))->isEnabled());
+    }
 }
 
 TEST_F(ImportWindowTest, ASpreadsheetSpreadOverThePhraseCategories)

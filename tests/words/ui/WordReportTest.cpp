@@ -124,6 +124,28 @@ TEST(WordReportTest, GreekChineseAndNotesPrintInTheirColumns)
                        QStringLiteral("tea 茶"), QStringLiteral("1") }));
 }
 
+TEST(WordReportTest, WordsCopiedFromThePdfAreTheWordsWithoutLigatures)
+{
+    TempDir dir;
+    const QList<QStringList> rows {
+        { QStringLiteral("coffee"), QStringLiteral("el café") },
+        { QStringLiteral("office"), QStringLiteral("la oficina") },
+        { QStringLiteral("fifty flights"), QStringLiteral("cincuenta vuelos") },
+    };
+    for (const int points : { 10, 16 }) {
+        const QString pdf = printed(dir, QStringLiteral("lig%1.pdf").arg(points),
+                                    WordReport(wordList(rows, points)));
+        const QStringList text = lines(PdfFiles::text(pdf));
+        EXPECT_EQ(
+            text.mid(2, 3),
+            (QStringList { QStringLiteral("coffee el café"), QStringLiteral("office la oficina"),
+                           QStringLiteral("fifty flights cincuenta vuelos") }))
+            << text.join('|').toStdString();
+        for (const QChar ligature : { QChar(0xFB00), QChar(0xFB01), QChar(0xFB02), QChar(0xFB03) })
+            EXPECT_FALSE(text.join(' ').contains(ligature)) << points;
+    }
+}
+
 TEST(WordReportTest, AnEmptyListPrintsItsHeadingsAndNoWords)
 {
     TempDir dir;
