@@ -206,8 +206,7 @@ QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names
 void expectWalked(const QStringList &names)
 {
     // The walk reached the windows behind the openers, not the main window alone.
-    for (const char *expected :
-         { "frmTest", "frmManageWords", "frmPractice", "frmRenameAll", "frmCompare" })
+    for (const char *expected : { "frmTest", "frmManageWords", "frmPractice", "frmCompare" })
         EXPECT_TRUE(names.contains(QLatin1String(expected)))
             << expected
             << " not walked; walked: " << names.join(QStringLiteral(", ")).toStdString();
@@ -227,6 +226,8 @@ TEST(KeyboardWalkTest, EveryWindowIsUsableByKeyboardAndNamedForScreenReaders)
                                   << names.join(QStringLiteral(", ")).toStdString() << "\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
     expectWalked(names);
+    // The window a step opens from Manage Words, modal over it.
+    EXPECT_TRUE(names.contains(QStringLiteral("frmRenameAll")));
 }
 
 // Run by CTest at QT_SCALE_FACTOR 1 and 2 (the factor must be set before the application starts).

@@ -64,6 +64,21 @@ QWidget *openedWindow(QWidget *home)
     return nullptr;
 }
 
+// Closes what a window left open (the window under a modal one), so the next starts alone.
+void closeOthers(QWidget *home)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == home || !window->isVisible() || window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip)
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST(ProgramEndTest, AMessageOverAnyWindowBelongsToItAndClosingItLeavesTheProgramRunning)
@@ -96,6 +111,16 @@ TEST(ProgramEndTest, AMessageOverAnyWindowBelongsToItAndClosingItLeavesTheProgra
             // Once the window is up: no window active, a message asked, shown and closed.
             QTimer::singleShot(150, [&] {
                 QWidget *asker = openedWindow(&menu);
+                // The tip some windows show as they open is closed: the window under it asks.
+                for (int i = 0; i < 3 && asker && asker->objectName() == QLatin1String("frmTip");
+                     ++i) {
+                    if (auto *tip = qobject_cast<QDialog *>(asker))
+                        tip->reject();
+                    else
+                        asker->close();
+                    QTest::qWait(50);
+                    asker = openedWindow(&menu);
+                }
                 if (!asker) {
                     done = true; // a window that closed by itself
                     return;
@@ -142,6 +167,8 @@ TEST(ProgramEndTest, AMessageOverAnyWindowBelongsToItAndClosingItLeavesTheProgra
             if (!done)
                 faults << name + QStringLiteral(": the window did not close");
             QTest::qWait(50);
+            if (window != MenuWindow::LanguageManager)
+                closeOthers(&menu);
             if (watch.quits != quitsBefore)
                 faults << name + QStringLiteral(": closing the window ended the program");
             if (window != MenuWindow::LanguageManager && app.endRequested())

@@ -12,12 +12,12 @@
 #include "core/session/StartUp.h"
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
-#include "support/LoopbackServer.h"
 #include "languages/ManagerDriver.h"
 #include "languages/TrashInfo.h"
 #include "languages/frmInstall.h"
 #include "languages/frmLanguages.h"
 #include "languages/frmUninstall.h"
+#include "support/LoopbackServer.h"
 #include "words/CategoryLayout.h"
 
 #include <QAction>
@@ -177,7 +177,7 @@ TEST(DemoJourneyTest, FreshStartStudyUninstallKeepingDataReinstallAndUninstallWi
     ASSERT_TRUE(j.install(QStringLiteral("French")));
     // The demo's French was installed without a package: it comes from the vendor folder.
     EXPECT_EQ(j.server.requests, QStringList { QStringLiteral("/Full/english/Frenchinstall.zip") });
-    j.study(QStringLiteral("French"));
+    j.study(QStringLiteral("English-French")); // listed as a pair, as before uninstalling
     EXPECT_EQ(bankedOfFirstWord(j.table(QStringLiteral("French"))), QStringLiteral("Yes"));
 
     // And out again with the data: it is in the desktop's trash.

@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {} },
         CsvCase {
             "longest_record_that_could_be_imported",
-            QByteArray(MaxRecordCharacters - 3, 'x') + ",,,\r\na,b,c,d",
+            QByteArray(MaxRecordCharacters - 4, 'x') + ",y,,\r\na,b,c,d",
             Fault::None,
-            { word(QString(MaxRecordCharacters - 3, u'x'), "", "", ""), word("a", "b", "c", "d") },
+            { word(QString(MaxRecordCharacters - 4, u'x'), "y", "", ""), word("a", "b", "c", "d") },
             {} }),
     [](const auto &info) { return std::string(info.param.name); });
 

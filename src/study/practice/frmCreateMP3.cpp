@@ -454,6 +454,20 @@ void frmCreateMP3::create()
         return;
     if (!copiesValid())
         return;
+    const QString folder = destination();
+    if (folder.isEmpty()) {
+        m_dialogs.warning(Title, text(542));
+        ui->txtFileLocation->setFocus();
+        return;
+    }
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir()) {
+        m_dialogs.warning(Title,
+                          QStringLiteral("The destination ") + QDir::toNativeSeparators(folder)
+                              + QStringLiteral(" can not be found"));
+        ui->txtFileLocation->setFocus();
+        return;
+    }
     // Words without a sound would stop the build at the first of them: the learner is told
     // which ones before anything is built, and may leave them out.
     PracticeMp3Plan plan = m_plan;
@@ -478,20 +492,6 @@ void frmCreateMP3::create()
             != DialogResult::Yes)
             return;
         plan = m_plan.withoutWordsWithoutSound();
-    }
-    const QString folder = destination();
-    if (folder.isEmpty()) {
-        m_dialogs.warning(Title, text(542));
-        ui->txtFileLocation->setFocus();
-        return;
-    }
-    QDir().mkpath(folder);
-    if (!QFileInfo(folder).isDir()) {
-        m_dialogs.warning(Title,
-                          QStringLiteral("The destination ") + QDir::toNativeSeparators(folder)
-                              + QStringLiteral(" can not be found"));
-        ui->txtFileLocation->setFocus();
-        return;
     }
     const QString baseName = PracticeMp3::fileBaseName(ui->cmbCategories->currentText());
     const QString firstFile

@@ -37,6 +37,8 @@ frmRenameAll::frmRenameAll(Session &session, DialogService &dialogs, QWidget *pa
         pair->addButton(words);
         pair->addButton(phrases);
         box->setText(cats.names.value(i));
+        // The boxes stand in a column under one heading; a screen reader names each by its row.
+        box->setAccessibleName(QStringLiteral("Name of category %1").arg(i + 1));
         (cats.kinds.value(i) == L::Kind::Phrase ? phrases : words)->setChecked(true);
         box->installEventFilter(this);
         m_boxes << box;
