@@ -2,6 +2,7 @@
 
 #include "core/dbf/DbfError.h"
 #include "core/dbf/FaultPoints.h"
+#include "core/dbf/RecordBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,51 +19,13 @@ namespace dbf {
 
 namespace {
 
+using namespace RecordBytes;
+
 // Layout, little-endian: magic (8) | checksum of everything after it (16) | table size (8) |
 // number of places (4) | per place: offset (8), length (4), the old bytes.
 constexpr char Magic[8] = { 'G', 'L', 'X', 'J', 'R', 'N', 'L', '\1' };
-constexpr int ChecksumSize = 16;
 constexpr int HeaderSize = 8 + ChecksumSize + 8 + 4;
 constexpr int PlaceHeaderSize = 8 + 4;
-
-void putLe(QByteArray &out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t le(const char *p, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | std::uint8_t(p[i]);
-    return value;
-}
-
-QByteArray checksum(const char *data, qsizetype length)
-{
-    static const bool ready = sodium_init() >= 0;
-    (void)ready;
-    QByteArray sum(ChecksumSize, '\0');
-    crypto_generichash(reinterpret_cast<unsigned char *>(sum.data()), ChecksumSize,
-                       reinterpret_cast<const unsigned char *>(data),
-                       static_cast<unsigned long long>(length), nullptr, 0);
-    return sum;
-}
-
-QString systemError(const QString &what)
-{
-    return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno))
-        + QLatin1Char(')');
-}
-
-bool exists(const QByteArray &path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(path.constData(), &st) == 0;
-}
 
 // Writes the journal and flushes it to disk; throws dbf::Error naming the table.
 void writeJournalFile(const QString &tablePath, const QByteArray &journal)
@@ -218,7 +181,7 @@ void RollbackJournal::write(DbfFile &table, const std::vector<Change> &changes)
 void RollbackJournal::recover(const QString &tablePath)
 {
     const QString journalPath = pathFor(tablePath);
-    if (!exists(QFile::encodeName(journalPath)))
+    if (!exists(journalPath))
         return;
     QFile file(journalPath);
     if (!file.open(QIODevice::ReadOnly))

@@ -3,6 +3,7 @@
 #include "core/dbf/DbfError.h"
 #include "core/dbf/DbfFile.h"
 #include "core/dbf/FaultPoints.h"
+#include "core/dbf/RecordBytes.h"
 #include "core/dbf/RollbackJournal.h"
 
 #include <QDir>
@@ -23,54 +24,16 @@ namespace dbf {
 
 namespace {
 
+using namespace RecordBytes;
+
 // Layout, little-endian: magic (8) | checksum of everything after it (16) | number of steps (4) |
 // per step: target name length (2), target name (UTF-8), temporary name length (2), temporary
 // name (UTF-8; empty for a removal).
 constexpr char Magic[8] = { 'G', 'L', 'X', 'C', 'H', 'N', 'G', '\1' };
-constexpr int ChecksumSize = 16;
 constexpr int HeaderSize = 8 + ChecksumSize + 4;
 // A record is a few hundred bytes; anything much larger is not one of ours.
 constexpr qint64 MaxRecordBytes = 1 << 20;
 const QString RecordName = QStringLiteral(".tables.change");
-
-QString systemError(const QString &what)
-{
-    return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno))
-        + QLatin1Char(')');
-}
-
-QByteArray checksum(const char *data, qsizetype length)
-{
-    static const bool ready = sodium_init() >= 0;
-    (void)ready;
-    QByteArray sum(ChecksumSize, '\0');
-    crypto_generichash(reinterpret_cast<unsigned char *>(sum.data()), ChecksumSize,
-                       reinterpret_cast<const unsigned char *>(data),
-                       static_cast<unsigned long long>(length), nullptr, 0);
-    return sum;
-}
-
-void putLe(QByteArray &out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t le(const char *p, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | std::uint8_t(p[i]);
-    return value;
-}
-
-bool exists(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
 
 // A name that stays inside the folder: no separator, not "." or "..", no NUL.
 bool plainName(const QString &name)
