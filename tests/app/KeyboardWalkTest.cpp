@@ -114,16 +114,6 @@ private:
     QTimer m_timer;
 };
 
-// All windows of the registry; those without an opener in this version are left out.
-constexpr MenuWindow EveryWindow[] = {
-    MenuWindow::ChoiceTest,  MenuWindow::TypeAnswerTest, MenuWindow::ManageWords,
-    MenuWindow::Practice,    MenuWindow::CreateMp3,      MenuWindow::Print,
-    MenuWindow::Compare,     MenuWindow::ImportWords,    MenuWindow::RestorePoints,
-    MenuWindow::ResetBanked, MenuWindow::Consolidate,    MenuWindow::MicrophoneTest,
-    MenuWindow::Options,     MenuWindow::Find,           MenuWindow::Drills,
-    MenuWindow::Diagnostics, MenuWindow::UpdateCheck,    MenuWindow::LanguageManager,
-};
-
 // What the walk does in a window once it is open, so that the states and the windows it opens
 // are walked too: a button clicked or a menu entry triggered, after which the window is checked
 // again (any window that opens is checked by the walker).
@@ -167,7 +157,7 @@ QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names
     menu.findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
     walker.closeAll();
 
-    for (const MenuWindow window : EveryWindow) {
+    for (const MenuWindow window : EveryMenuWindow) {
         if (!openers.has(window))
             continue;
         Session &s = f.session;

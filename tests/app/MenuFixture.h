@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FrmMenu.h"
+#include "app/MenuWindows.h"
 #include "core/session/ScriptedDialogs.h"
 #include "core/ui/UiSession.h"
 
@@ -11,6 +12,17 @@
 #include <QTimer>
 
 #include <memory>
+
+// Every window of the registry, in the menu's order; the language manager last, since leaving it
+// ends the program. Those without an opener in a version are left out by the tests that walk them.
+inline constexpr MenuWindow EveryMenuWindow[] = {
+    MenuWindow::ChoiceTest,  MenuWindow::TypeAnswerTest, MenuWindow::ManageWords,
+    MenuWindow::Practice,    MenuWindow::CreateMp3,      MenuWindow::Print,
+    MenuWindow::Compare,     MenuWindow::ImportWords,    MenuWindow::RestorePoints,
+    MenuWindow::ResetBanked, MenuWindow::Consolidate,    MenuWindow::MicrophoneTest,
+    MenuWindow::Options,     MenuWindow::Find,           MenuWindow::Drills,
+    MenuWindow::Diagnostics, MenuWindow::UpdateCheck,    MenuWindow::LanguageManager,
+};
 
 // Closes every modal window that opens while it lives and notes the class of each, so that a
 // test of the main window never waits on a window it did not expect.

@@ -41,16 +41,6 @@ protected:
     }
 };
 
-constexpr MenuWindow EveryWindow[] = {
-    MenuWindow::ChoiceTest,      MenuWindow::TypeAnswerTest, MenuWindow::ManageWords,
-    MenuWindow::Practice,        MenuWindow::CreateMp3,      MenuWindow::Print,
-    MenuWindow::Compare,         MenuWindow::ImportWords,    MenuWindow::RestorePoints,
-    MenuWindow::ResetBanked,     MenuWindow::Consolidate,    MenuWindow::MicrophoneTest,
-    MenuWindow::Options,         MenuWindow::Find,           MenuWindow::Drills,
-    MenuWindow::Diagnostics,     MenuWindow::UpdateCheck,
-    MenuWindow::LanguageManager, // last: leaving it ends the program
-};
-
 // The window an opener showed: the modal window that runs, else the shown window that is not
 // the main window.
 QWidget *openedWindow(QWidget *home)
@@ -96,7 +86,7 @@ TEST(ProgramEndTest, AMessageOverAnyWindowBelongsToItAndClosingItLeavesTheProgra
     bool managerLeftEndsTheProgram = false;
 
     QTimer::singleShot(0, [&] {
-        for (const MenuWindow window : EveryWindow) {
+        for (const MenuWindow window : EveryMenuWindow) {
             if (!openers.has(window))
                 continue;
             Session &s = f.session;
