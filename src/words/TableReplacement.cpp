@@ -4,7 +4,6 @@
 #include "core/dbf/RollbackJournal.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,23 +30,12 @@ TableReplacement::TableReplacement(const QString &target)
     // A journal beside the target is acted on as opening the table would (the old bytes go back
     // when it is whole), so a copy never starts from half a change and no journal is left to be
     // replayed onto the new table at its next open.
-    if (QFileInfo(target).isFile())
-        dbf::RollbackJournal::recover(target);
-    else
-        dbf::RollbackJournal::discard(target);
+    dbf::RollbackJournal::settle(target);
 }
 
 void TableReplacement::copyTarget()
 {
-    const dbf::DbfFile source(m_target, false);
-    constexpr std::int64_t Chunk = 1 << 20;
-    QByteArray buffer(Chunk, Qt::Uninitialized);
-    const std::int64_t size = source.size();
-    for (std::int64_t offset = 0; offset < size; offset += Chunk) {
-        const std::int64_t length = std::min(Chunk, size - offset);
-        source.readAt(offset, buffer.data(), length);
-        m_file.file().writeAt(offset, buffer.constData(), length);
-    }
+    m_file.file().copyFrom(dbf::DbfFile(m_target, false));
 }
 
 void TableReplacement::write(const std::function<void(const QString &)> &work)

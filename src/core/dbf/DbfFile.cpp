@@ -2,7 +2,10 @@
 
 #include "core/dbf/DbfError.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -73,6 +76,18 @@ DbfFile &DbfFile::operator=(DbfFile &&other) noexcept
         other.m_fd = -1;
     }
     return *this;
+}
+
+void DbfFile::copyFrom(const DbfFile &source)
+{
+    constexpr std::int64_t Chunk = 1 << 20;
+    QByteArray buffer(Chunk, Qt::Uninitialized);
+    const std::int64_t size = source.size();
+    for (std::int64_t offset = 0; offset < size; offset += Chunk) {
+        const std::int64_t length = std::min(Chunk, size - offset);
+        source.readAt(offset, buffer.data(), length);
+        writeAt(offset, buffer.constData(), length);
+    }
 }
 
 std::int64_t DbfFile::size() const

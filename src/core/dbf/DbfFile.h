@@ -24,6 +24,8 @@ public:
     std::int64_t size() const;
     void readAt(std::int64_t offset, void *buffer, std::int64_t length) const;
     void writeAt(std::int64_t offset, const void *buffer, std::int64_t length);
+    // Writes every byte of `source` into this file from its start, a megabyte at a time.
+    void copyFrom(const DbfFile &source);
     // Cuts the file to `size` bytes.
     void truncate(std::int64_t size);
     void sync();

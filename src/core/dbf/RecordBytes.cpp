@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbf::RecordBytes {
 
@@ -39,6 +41,32 @@ QString systemError(const QString &what)
 {
     return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno))
         + QLatin1Char(')');
+}
+
+WriteOutcome writeDurably(const QByteArray &name, const char *data, qint64 length)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return WriteOutcome::NotCreated;
+    bool ok = true;
+    while (ok && length > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            length -= n;
+        }
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (ok)
+        return WriteOutcome::Written;
+    ::unlink(name.constData());
+    errno = savedErrno;
+    return WriteOutcome::NotWritten;
 }
 
 bool exists(const QString &path)

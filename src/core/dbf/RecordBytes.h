@@ -20,6 +20,10 @@ std::uint64_t le(const char *p, int bytes);
 QByteArray checksum(const char *data, qsizetype length);
 // `what` followed by the system's text for errno in parentheses.
 QString systemError(const QString &what);
+enum class WriteOutcome { Written, NotCreated, NotWritten };
+// Creates (or empties) the file `name`, writes `length` bytes of data and flushes them to disk.
+// A file that could not be written and flushed is removed; errno tells why.
+WriteOutcome writeDurably(const QByteArray &name, const char *data, qint64 length);
 // Whether anything (a link included) stands at path.
 bool exists(const QString &path);
 

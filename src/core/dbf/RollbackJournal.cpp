@@ -31,29 +31,13 @@ constexpr int PlaceHeaderSize = 8 + 4;
 void writeJournalFile(const QString &tablePath, const QByteArray &journal)
 {
     const QByteArray name = QFile::encodeName(RollbackJournal::pathFor(tablePath));
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    switch (writeDurably(name, journal.constData(), journal.size())) {
+    case WriteOutcome::Written:
+        break;
+    case WriteOutcome::NotCreated:
         throw Error(ErrorKind::Io, tablePath,
                     systemError(QStringLiteral("cannot create the journal beside the table")));
-    const char *in = journal.constData();
-    qsizetype left = journal.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, in, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
-            in += n;
-            left -= n;
-        }
-    }
-    ok = ok && ::fdatasync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(name.constData());
-        errno = savedErrno;
+    case WriteOutcome::NotWritten:
         throw Error(ErrorKind::Io, tablePath,
                     systemError(QStringLiteral("cannot write the journal beside the table")));
     }
@@ -217,6 +201,14 @@ void RollbackJournal::recover(const QString &tablePath)
 void RollbackJournal::discard(const QString &tablePath)
 {
     removeJournal(tablePath);
+}
+
+void RollbackJournal::settle(const QString &tablePath)
+{
+    if (QFileInfo(tablePath).isFile())
+        recover(tablePath);
+    else
+        discard(tablePath);
 }
 
 } // namespace dbf

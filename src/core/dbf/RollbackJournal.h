@@ -45,6 +45,10 @@ public:
     // Removes a journal beside `tablePath` without acting on it (before the table is replaced).
     static void discard(const QString &tablePath);
 
+    // Before a table is copied or replaced: recovers its journal when the table is there, and
+    // discards it when it is not, so no journal is left to be replayed onto a new table.
+    static void settle(const QString &tablePath);
+
     // The journal's bytes for a table of `tableSize` bytes and the old bytes of its places; and
     // back. parse() gives false for anything that is not a whole journal.
     static QByteArray encode(std::int64_t tableSize, const std::vector<Change> &oldBytes);

@@ -42,51 +42,19 @@ bool plainName(const QString &name)
         && !name.contains(QChar(0));
 }
 
-// Acts on a journal beside `target` as opening the table would; a journal beside a table that is
-// not there is removed.
-void settleJournal(const QString &target)
-{
-    if (QFileInfo(target).isFile())
-        RollbackJournal::recover(target);
-    else
-        RollbackJournal::discard(target);
-}
-
 // Writes the record and flushes it and the folder.
 void writeRecord(const QString &folder, const QByteArray &record)
 {
     const QString path = TableSetReplacement::recordPath(folder);
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw Error(ErrorKind::Io, folder,
-                    systemError(QStringLiteral("cannot write the record of a change")));
     const std::int64_t allowed
         = FaultPoints::bytesBeforeCut(FaultPoints::ChangeRecordWrite, record.size());
-    const char *in = record.constData();
-    std::int64_t left = allowed;
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, in, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
-            in += n;
-            left -= n;
-        }
-    }
+    const WriteOutcome written = writeDurably(name, record.constData(), allowed);
     if (allowed < record.size())
         FaultPoints::cut();
-    ok = ok && ::fdatasync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(name.constData());
-        errno = savedErrno;
+    if (written != WriteOutcome::Written)
         throw Error(ErrorKind::Io, folder,
                     systemError(QStringLiteral("cannot write the record of a change")));
-    }
     syncFolderOf(path);
 }
 
@@ -201,7 +169,7 @@ QString TableSetReplacement::newFile(const QString &name)
 QString TableSetReplacement::replace(const QString &target)
 {
     const QString name = nameInFolder(target);
-    settleJournal(QDir(m_folder).filePath(name));
+    RollbackJournal::settle(QDir(m_folder).filePath(name));
     return newFile(name);
 }
 
@@ -209,19 +177,12 @@ QString TableSetReplacement::copy(const QString &target)
 {
     const QString name = nameInFolder(target);
     const QString path = QDir(m_folder).filePath(name);
-    settleJournal(path);
+    RollbackJournal::settle(path);
     const DbfFile source(path, false);
     const QString temporary = newFile(name);
     try {
         DbfFile out(temporary, true);
-        constexpr std::int64_t Chunk = 1 << 20;
-        QByteArray buffer(Chunk, Qt::Uninitialized);
-        const std::int64_t size = source.size();
-        for (std::int64_t offset = 0; offset < size; offset += Chunk) {
-            const std::int64_t length = std::min(Chunk, size - offset);
-            source.readAt(offset, buffer.data(), length);
-            out.writeAt(offset, buffer.constData(), length);
-        }
+        out.copyFrom(source);
     } catch (const Error &e) {
         throw Error(e.kind(), path, e.detail());
     }
@@ -241,7 +202,7 @@ Error TableSetReplacement::aboutTarget(const Error &error) const
 void TableSetReplacement::remove(const QString &target)
 {
     const QString name = nameInFolder(target);
-    settleJournal(QDir(m_folder).filePath(name));
+    RollbackJournal::settle(QDir(m_folder).filePath(name));
     m_entries.push_back({ name, QString() });
 }
 
