@@ -3,8 +3,11 @@
 find_program(GLOSSARION_CCACHE ccache)
 if(GLOSSARION_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # Precompiled headers need ccache's leave to ignore __TIME__ and the header's own defines.
+    # Paths below the source folder are hashed relative to it, and the build folder is left out
+    # of the hash, so another clone or work tree of the same sources reuses the cached objects.
     set(launcher ${CMAKE_COMMAND} -E env
         "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "CCACHE_NOHASHDIR=true"
         ${GLOSSARION_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
