@@ -733,8 +733,14 @@ void FrmMenu::loadCaptions()
         grid->item(row, 0)->setText(names.value(row - 1).trimmed());
     grid->item(L::HotList, 0)->setText(m_session.text(L::HotListTextId));
     const int headings[] = { 292, 181, 45, 67 };
-    for (int column = 1; column < 5; ++column)
+    QStringList columnNames { QString() };
+    for (int column = 1; column < 5; ++column) {
         grid->item(0, column)->setText(m_session.text(headings[column - 1]));
+        columnNames << grid->item(0, column)->text();
+    }
+    // The first row shows the headings; the hidden header carries them too, so that a screen
+    // reader names a cell's column by its heading rather than by its number.
+    grid->setHorizontalHeaderLabels(columnNames);
     // Wide enough for the heading and for a count of five digits.
     const QFontMetrics metrics(grid->item(0, 1)->font());
     for (int column = 1; column < 5; ++column)

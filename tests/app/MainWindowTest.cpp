@@ -476,6 +476,20 @@ TEST(MainWindowLayoutTest, CategoryButtonsCoverTheirCellsAndAreListedForScreenRe
     EXPECT_TRUE(listed.contains(QStringLiteral("Getting Started")))
         << listed.join(", ").toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("Hot List"))) << listed.join(", ").toStdString();
+
+    // A cell's column is named by its heading, not by a number.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    QStringList columns;
+    for (int column = 1; column < 5; ++column) {
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(3, column);
+        ASSERT_TRUE(cell && cell->tableCellInterface());
+        const auto headers = cell->tableCellInterface()->columnHeaderCells();
+        columns << (headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name));
+    }
+    EXPECT_EQ(columns,
+              QStringList({ grid->item(0, 1)->text(), grid->item(0, 2)->text(),
+                            grid->item(0, 3)->text(), grid->item(0, 4)->text() }));
 }
 
 TEST(MainWindowLayoutTest, FirstStartOfTimekeepingAsksForTheTarget)
