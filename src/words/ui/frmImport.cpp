@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
@@ -70,6 +71,7 @@ frmImport::frmImport(Session &session, DialogService &dialogs, Services services
     ui->cmdApply->setEnabled(false);
 
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmImport::browse);
+    connect(ui->txtFile, &QLineEdit::returnPressed, this, &frmImport::fileTyped);
     connect(ui->cmbCategories, &QComboBox::currentIndexChanged, this, &frmImport::targetChosen);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &frmImport::headingClicked);
@@ -125,6 +127,20 @@ void frmImport::browse()
     if (path.isEmpty())
         return;
     ui->txtFile->setText(path);
+    chooseFile(path);
+}
+
+// A path typed into the file box and confirmed with Enter is read as one chosen by browsing.
+void frmImport::fileTyped()
+{
+    const QString path = QDir::fromNativeSeparators(ui->txtFile->text().trimmed());
+    if (reading() || path.isEmpty())
+        return;
+    chooseFile(path);
+}
+
+void frmImport::chooseFile(const QString &path)
+{
     bool imported = false;
     try {
         imported = ImportedListsTable(m_session).contains(QFileInfo(path).fileName());

@@ -60,6 +60,8 @@ protected:
 
 private:
     void browse();
+    void fileTyped();
+    void chooseFile(const QString &path);
     void readFile(const QString &path);
     void fileRead(const QString &path, const WordLists::ReadResult &result);
     void setReading(bool reading);

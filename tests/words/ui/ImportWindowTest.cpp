@@ -129,6 +129,25 @@ TEST_F(ImportWindowTest, ACsvListIntoOneCategoryAfterSorting)
     EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 0);
 }
 
+TEST_F(ImportWindowTest, APathTypedIntoTheFileBoxIsReadWithEnter)
+{
+    auto *box = control<QLineEdit>(QStringLiteral("txtFile"));
+    const auto type = [&](const QString &path) {
+        box->setFocus();
+        box->setText(path);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->reading(); }, 20000));
+    };
+    type(fx.ui.dir.file(QStringLiteral("missing.csv")));
+    EXPECT_EQ(fx.dialogs.texts().last(),
+              fx.ui.dir.file(QStringLiteral("missing.csv")) + " not found");
+    EXPECT_TRUE(box->text().isEmpty());
+
+    type(QStringLiteral("  ") + file(QStringLiteral("typed.csv"), "pear,pera,-,-\r\n") + "  ");
+    EXPECT_EQ(column(1), (QStringList { "pear" }));
+    EXPECT_TRUE(control<QComboBox>(QStringLiteral("cmbCategories"))->isVisible());
+}
+
 TEST_F(ImportWindowTest, AFaultyCsvShowsItsLinesAndReadsNothing)
 {
     struct Case
