@@ -118,17 +118,31 @@ bool writeFile(const QString &path, const std::function<void(QFile &)> &fill)
     return file.error() == QFileDevice::NoError;
 }
 
-bool writeAmpersandWorkbook(const QString &path, qsizetype ampersands)
+// A workbook of these shared strings (none when empty) and first sheet.
+bool writeWorkbook(const QString &path, const QByteArray &sharedStrings, const QByteArray &sheet)
 {
     ZipArchive zip;
-    if (!zip.create(path))
-        return false;
-    zip.addData(QStringLiteral("xl/sharedStrings.xml"),
-                "<sst><si><t>" + QByteArray(ampersands, '&') + "</t></si></sst>");
-    zip.addData(QStringLiteral("xl/worksheets/sheet1.xml"),
-                R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>)"
-                R"(<c r="B1" t="inlineStr"><is><t>b</t></is></c></row></sheetData></worksheet>)");
-    return zip.close();
+    return zip.create(path)
+        && (sharedStrings.isEmpty()
+            || zip.addData(QStringLiteral("xl/sharedStrings.xml"), sharedStrings))
+        && zip.addData(QStringLiteral("xl/worksheets/sheet1.xml"), sheet) && zip.close();
+}
+
+bool writeAmpersandWorkbook(const QString &path, qsizetype ampersands)
+{
+    return writeWorkbook(
+        path, "<sst><si><t>" + QByteArray(ampersands, '&') + "</t></si></sst>",
+        R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>)"
+        R"(<c r="B1" t="inlineStr"><is><t>b</t></is></c></row></sheetData></worksheet>)");
+}
+
+// A sheet whose row `tooLongRow` has a word longer than any row of a list can be, so that the
+// workbook is refused once it is read; `rows` is written between the sheet's start and that row.
+QByteArray sheetRefusedAt(int tooLongRow, const QByteArray &rows = {})
+{
+    return "<worksheet><sheetData>" + rows + "<row r=\"" + QByteArray::number(tooLongRow)
+        + "\"><c t=\"inlineStr\"><is><t>" + QByteArray(WordLists::MaxRecordCharacters + 10, 'w')
+        + "</t></is></c></row></sheetData></worksheet>";
 }
 
 } // namespace
@@ -205,6 +219,41 @@ int runHostileListsBench(const HostileListsBenchOptions &options, QTextStream &o
         && add("xlsx_4m_ampersands", QStringLiteral("amp4m.xlsx"), true,
                writeAmpersandWorkbook(dir.filePath(QStringLiteral("amp4m.xlsx")), 4000000));
     {
+        // Shared strings and a sheet that unpack to more than a list may.
+        const QByteArray past(WordLists::MaxZipListBytes + Mb, ' ');
+        made = made
+            && add("xlsx_shared_strings_unpacking_past_limit", QStringLiteral("sst-bomb.xlsx"),
+                   true,
+                   writeWorkbook(dir.filePath(QStringLiteral("sst-bomb.xlsx")),
+                                 "<sst><si><t>a</t></si>" + past + "</sst>", sheetRefusedAt(1)));
+        made = made
+            && add("xlsx_sheet_unpacking_past_limit", QStringLiteral("sheet-bomb.xlsx"), true,
+                   writeWorkbook(dir.filePath(QStringLiteral("sheet-bomb.xlsx")), {},
+                                 "<worksheet><sheetData>" + past + "</sheetData></worksheet>"));
+    }
+    {
+        // Within the limit: four million tiny shared strings, and a sheet of a million rows
+        // after those a list reads, each refused at a row that is too long.
+        QByteArray strings = "<sst>";
+        for (int i = 0; i < 3500000; ++i)
+            strings += "<si><t>s</t></si>";
+        strings += "</sst>";
+        made = made
+            && add("xlsx_3m5_shared_strings", QStringLiteral("sst-many.xlsx"), true,
+                   writeWorkbook(dir.filePath(QStringLiteral("sst-many.xlsx")), strings,
+                                 sheetRefusedAt(2,
+                                                R"(<row r="1"><c t="s"><v>3499999</v></c>)"
+                                                R"(<c t="s"><v>7</v></c></row>)")));
+        QByteArray rows;
+        for (int r = 6000; r < 1006000; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>1</v></c></row>";
+        made = made
+            && add("xlsx_million_rows_left_out", QStringLiteral("rows-many.xlsx"), true,
+                   writeWorkbook(
+                       dir.filePath(QStringLiteral("rows-many.xlsx")), {},
+                       sheetRefusedAt(1, {}).replace("</sheetData>", rows + "</sheetData>")));
+    }
+    {
         ZipArchive zip;
         const QString bomb = dir.filePath(QStringLiteral("bomb.zip"));
         const bool ok = zip.create(bomb, password)
@@ -229,8 +278,11 @@ int runHostileListsBench(const HostileListsBenchOptions &options, QTextStream &o
     if (!made)
         return 2;
 
+    // Memory growth is judged beyond this much, which a read costs whatever the list: the
+    // reader's thread, the libraries' buffers, the noise of the resident size.
+    constexpr double AllowanceMb = 4;
     int failures = 0;
-    double worstCpu = 0, worstRatio = 0, worstStall = 0, worstCancel = 0;
+    double worstCpu = 0, worstRatio = 0, worstMemoryRatio = 0, worstStall = 0, worstCancel = 0;
     for (const List &list : lists) {
         const QString name = QString::fromLatin1(list.name);
         const double sizeMb = double(QFileInfo(list.path).size()) / double(Mb);
@@ -257,6 +309,9 @@ int runHostileListsBench(const HostileListsBenchOptions &options, QTextStream &o
             if (list.refused) {
                 worstCpu = std::max(worstCpu, read.cpuMs);
                 worstRatio = std::max(worstRatio, read.peakMb / std::max(sizeMb, 0.001));
+                worstMemoryRatio
+                    = std::max(worstMemoryRatio,
+                               std::max(0.0, read.peakMb - AllowanceMb) / std::max(sizeMb, 0.001));
             }
             worstStall = std::max(worstStall, read.stallMs);
         }
@@ -270,6 +325,8 @@ int runHostileListsBench(const HostileListsBenchOptions &options, QTextStream &o
     WordLists::setXlsReader({});
     out << "hostile_refused_worst_cpu_ms: " << oneDecimal(worstCpu) << Qt::endl;
     out << "hostile_refused_worst_peak_to_file: " << twoDecimals(worstRatio) << Qt::endl;
+    out << "hostile_memory_allowance_mb: " << oneDecimal(AllowanceMb) << Qt::endl;
+    out << "hostile_worst_memory_ratio: " << twoDecimals(worstMemoryRatio) << Qt::endl;
     out << "hostile_worst_event_loop_stall_ms: " << oneDecimal(worstStall) << Qt::endl;
     out << "hostile_worst_cancel_ms: " << oneDecimal(worstCancel) << Qt::endl;
     return failures == 0 ? 0 : 1;

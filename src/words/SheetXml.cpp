@@ -2,6 +2,7 @@
 
 #include "core/util/TextUtils.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -130,19 +131,119 @@ SheetXml::SheetXml(const QByteArray &data)
     }
 }
 
+SheetXml::SheetXml(QIODevice *device, qint64 expectedSize)
+    : m_device(device)
+    , m_expectedSize(expectedSize)
+    , m_atEnd(false)
+{ }
+
+double SheetXml::fraction() const
+{
+    if (!m_device)
+        return m_data.isEmpty() ? 1.0 : double(m_pos) / double(m_data.size());
+    if (m_atEnd && m_pos >= m_data.size())
+        return 1.0;
+    return m_expectedSize <= 0 ? 0.0
+                               : std::min(1.0, double(m_dropped + m_pos) / double(m_expectedSize));
+}
+
 SheetXml::Token SheetXml::fail()
 {
     m_error = true;
     return Token::Error;
 }
 
-bool SheetXml::skipPast(QByteArrayView terminator)
+bool SheetXml::more()
 {
-    const qsizetype at = QByteArrayView(m_data).indexOf(terminator, m_pos);
-    if (at < 0)
+    if (m_atEnd || !m_device) {
+        m_atEnd = true;
         return false;
-    m_pos = at + terminator.size();
+    }
+    // The bytes already scanned go; what is left is a token begun and not yet complete.
+    m_data.remove(0, m_pos);
+    m_dropped += m_pos;
+    m_pos = 0;
+    // Pieces grow with a token that needs many, so it is scanned again only a few times.
+    constexpr qint64 Piece = 64 * 1024;
+    QByteArray piece;
+    const auto read = [&](qint64 wanted) {
+        const qsizetype had = piece.size();
+        piece.resize(had + qsizetype(wanted));
+        const qint64 got = m_device->read(piece.data() + had, wanted);
+        piece.truncate(had + qsizetype(std::max<qint64>(got, 0)));
+        if (got < 0)
+            fail();
+        if (got <= 0)
+            m_atEnd = true;
+        return got > 0;
+    };
+    if (!read(std::max<qint64>(Piece, m_data.size())))
+        return false;
+    if (!m_started) {
+        // A byte order mark is looked for in the first three bytes.
+        m_started = true;
+        while (piece.size() < 3 && read(3 - piece.size())) { }
+        const QByteArrayView view(piece);
+        if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+            m_utf16.emplace(view.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                        : QStringConverter::Utf16BE);
+            piece.remove(0, 2);
+        } else if (view.startsWith("\xEF\xBB\xBF")) {
+            piece.remove(0, 3);
+        }
+        if (m_error)
+            return false;
+    }
+    if (m_utf16)
+        m_data += QString(m_utf16->decode(piece)).toUtf8();
+    else
+        m_data += piece;
     return true;
+}
+
+bool SheetXml::overlong(qsizetype end) const
+{
+    return m_device && end - m_pos > MaxTagBytes;
+}
+
+std::optional<SheetXml::Token> SheetXml::incomplete(qsizetype start)
+{
+    if (m_atEnd || m_data.size() - start > MaxTagBytes)
+        return fail();
+    return std::nullopt;
+}
+
+qsizetype SheetXml::textCut() const
+{
+    const QByteArrayView data(m_data);
+    qsizetype cut = data.size();
+    // Not inside a character: step back over its continuation bytes and its first byte.
+    qsizetype k = cut;
+    int continuation = 0;
+    while (k > m_pos && continuation < 3
+           && (static_cast<unsigned char>(data[k - 1]) & 0xC0) == 0x80) {
+        --k;
+        ++continuation;
+    }
+    if (k > m_pos) {
+        const auto lead = static_cast<unsigned char>(data[k - 1]);
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length > 1 && continuation + 1 < length)
+            cut = k - 1;
+    }
+    // Not inside an entity: one that could still end after the cut begins before it.
+    for (qsizetype j = cut - 1; j >= std::max(m_pos, cut - MaxEntityName - 1); --j) {
+        if (data[j] == ';')
+            break;
+        if (data[j] == '&') {
+            cut = j;
+            break;
+        }
+    }
+    // Not between the CR and LF of one line end.
+    if (cut > m_pos && data[cut - 1] == '\r')
+        --cut;
+    return cut > m_pos ? cut : data.size();
 }
 
 SheetXml::Token SheetXml::next()
@@ -153,37 +254,73 @@ SheetXml::Token SheetXml::next()
         m_pendingEnd = false;
         return Token::EndElement;
     }
+    for (;;) {
+        if (const std::optional<Token> token = scan())
+            return *token;
+        more();
+        if (m_error)
+            return Token::Error;
+    }
+}
+
+std::optional<SheetXml::Token> SheetXml::scan()
+{
     const QByteArrayView data(m_data);
     const qsizetype size = data.size();
-    while (m_pos < size) {
+    while (m_pos < size || !m_atEnd) {
+        if (m_pos >= size)
+            return std::nullopt;
         if (data[m_pos] != '<') {
             qsizetype end = find(data, '<', m_pos);
-            if (end < 0)
-                end = size;
+            if (end < 0) {
+                // Text without its end yet: a long one is given in pieces.
+                constexpr qsizetype TextPiece = 64 * 1024;
+                if (m_atEnd)
+                    end = size;
+                else if (size - m_pos >= TextPiece)
+                    end = textCut();
+                else
+                    return std::nullopt;
+            }
             m_text = data.sliced(m_pos, end - m_pos);
             m_cdata = false;
             m_pos = end;
             return Token::Text;
         }
-        const char second = m_pos + 1 < size ? data[m_pos + 1] : '\0';
+        if (m_pos + 1 >= size)
+            return incomplete(m_pos);
+        const char second = data[m_pos + 1];
         if (second == '?') {
-            if (!skipPast("?>"))
+            const qsizetype end = data.indexOf("?>", m_pos);
+            if (end < 0)
+                return incomplete(m_pos);
+            if (overlong(end + 2))
                 return fail();
+            m_pos = end + 2;
             continue;
         }
         if (second == '!') {
             const QByteArrayView rest = data.sliced(m_pos);
-            if (rest.startsWith("<!--")) {
-                m_pos += 4;
-                if (!skipPast("-->"))
+            const QByteArrayView comment("<!--");
+            const QByteArrayView cdata("<![CDATA[");
+            if (rest.size() < cdata.size() && !m_atEnd)
+                return incomplete(m_pos);
+            if (rest.startsWith(comment)) {
+                const qsizetype end = data.indexOf("-->", m_pos + 4);
+                if (end < 0)
+                    return incomplete(m_pos);
+                if (overlong(end + 3))
                     return fail();
+                m_pos = end + 3;
                 continue;
             }
-            if (!rest.startsWith("<![CDATA["))
+            if (!rest.startsWith(cdata))
                 return fail(); // a document type declaration could define entities of its own
             const qsizetype start = m_pos + 9;
             const qsizetype end = data.indexOf("]]>", start);
             if (end < 0)
+                return incomplete(m_pos);
+            if (overlong(end + 3))
                 return fail();
             m_text = data.sliced(start, end - start);
             m_cdata = true;
@@ -193,6 +330,8 @@ SheetXml::Token SheetXml::next()
         if (second == '/') {
             const qsizetype close = find(data, '>', m_pos);
             if (close < 0)
+                return incomplete(m_pos);
+            if (overlong(close + 1))
                 return fail();
             const QByteArrayView name = data.sliced(m_pos + 2, close - m_pos - 2).trimmed();
             if (name.isEmpty())
@@ -205,6 +344,8 @@ SheetXml::Token SheetXml::next()
         qsizetype i = m_pos + 1;
         while (i < size && !isSpace(data[i]) && data[i] != '/' && data[i] != '>' && data[i] != '<')
             ++i;
+        if (i >= size)
+            return incomplete(m_pos);
         const QByteArrayView name = data.sliced(m_pos + 1, i - m_pos - 1);
         if (name.isEmpty())
             return fail();
@@ -213,13 +354,15 @@ SheetXml::Token SheetXml::next()
             if (data[i] == '"' || data[i] == '\'') {
                 const qsizetype quote = find(data, data[i], i + 1);
                 if (quote < 0)
-                    return fail();
+                    return incomplete(m_pos);
                 i = quote;
             } else if (data[i] == '<') {
                 return fail();
             }
         }
         if (i >= size)
+            return incomplete(m_pos);
+        if (overlong(i + 1))
             return fail();
         const bool selfClosing = data[i - 1] == '/' && i - 1 >= attributesStart;
         m_attributes = data.sliced(attributesStart, i - attributesStart - (selfClosing ? 1 : 0));
@@ -274,10 +417,14 @@ QString SheetXml::text() const
     return decoded(m_text, m_cdata);
 }
 
-QString SheetXml::elementText()
+QString SheetXml::elementText(qsizetype maxCharacters)
 {
     QString text;
-    if (!readElement([] { return false; }, [&] { text += this->text(); }))
+    const auto add = [&] {
+        if (text.size() < maxCharacters)
+            text += this->text().left(maxCharacters - text.size());
+    };
+    if (!readElement([] { return false; }, add))
         return {};
     return text;
 }

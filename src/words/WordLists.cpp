@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QStringDecoder>
@@ -393,9 +394,11 @@ namespace {
 // Columns A to D of the rows of a sheet, by 1-based row number, in the form rowsToResult reads.
 using SheetRows = XlsReply::Rows;
 
-ReadResult rowsToResult(const SheetRows &rows, const QString &fileName)
+// `laterFilledRows`: rows after those in `rows` that hold something (left out as well).
+ReadResult rowsToResult(const SheetRows &rows, const QString &fileName, int laterFilledRows = 0)
 {
     ReadResult result;
+    result.rowsLeftOut = laterFilledRows;
     int stop = MaxSpreadsheetRows + 1; // the first row not read
     for (int r = 1; r <= MaxSpreadsheetRows; ++r) {
         const auto it = rows.constFind(r);
@@ -469,6 +472,22 @@ int rowOf(QByteArrayView reference)
     return ok ? row : 0;
 }
 
+// A text of a cell or shared string is kept up to this many characters: one more than any
+// importable row holds, so that the row of a longer one is refused as too long.
+constexpr qsizetype MaxCellCharacters = MaxRecordCharacters + 1;
+
+// What a longer text is kept as: too long even once its blanks are trimmed.
+const QString &overlongText()
+{
+    static const QString text(MaxCellCharacters, u'x');
+    return text;
+}
+
+QString keptText(QString text)
+{
+    return text.size() >= MaxCellCharacters ? overlongText() : text;
+}
+
 // The text of the <t> elements below the element just started (a shared string or an inline
 // string), leaving out phonetic runs; the reader stands on the element's end afterwards.
 QString stringItem(SheetXml &xml)
@@ -476,14 +495,14 @@ QString stringItem(SheetXml &xml)
     QString text;
     xml.readElement([&] {
         if (xml.name() == "t")
-            text += xml.elementText();
+            text += xml.elementText(MaxCellCharacters - text.size());
         else if (xml.name() == "rPh")
-            xml.elementText();
+            xml.elementText(0);
         else
             return false;
         return true;
     });
-    return text;
+    return keptText(text);
 }
 
 // Looks at the control every 4096 calls: a part's elements are small, so that is often enough
@@ -514,52 +533,82 @@ private:
     unsigned m_count = 0;
 };
 
-// Shared strings, or nullopt when the part is broken; `stopped` says whether the control ended
-// the reading.
-std::optional<QStringList> sharedStrings(const QByteArray &data, ReadControl *control,
-                                         bool &stopped)
+// A part of the workbook read in pieces straight from the archive, never more of it unpacked
+// than MaxZipListBytes; stopping the control stops the unpacking too.
+class PartReader
 {
-    QStringList strings;
-    SheetXml xml(data);
-    PartProgress progress(control, xml, 200, 400);
+public:
+    PartReader(ZipArchive &zip, const QString &part, ReadControl *control)
+        : m_device(zip.openEntry(part, MaxZipListBytes,
+                                 [control] { return control && control->cancelled(); }))
+        , m_xml(m_device.get(), zip.statedSize(part))
+    { }
+    bool isOpen() const { return bool(m_device); }
+    SheetXml &xml() { return m_xml; }
+
+private:
+    std::unique_ptr<ZipEntryDevice> m_device;
+    SheetXml m_xml;
+};
+
+// Hands every shared string of the workbook to `take` in order, with its index; false when the
+// part is broken or the read was stopped (`stopped` says which).
+bool forEachSharedString(ZipArchive &zip, ReadControl *control, int from, int to, bool &stopped,
+                         const std::function<void(qint32 index, const QString &text)> &take)
+{
+    PartReader part(zip, QStringLiteral("xl/sharedStrings.xml"), control);
+    if (!part.isOpen())
+        return false;
+    SheetXml &xml = part.xml();
+    PartProgress progress(control, xml, from, to);
+    qint32 index = 0;
     for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
-        if (token == SheetXml::Token::Error)
-            return std::nullopt;
+        if (token == SheetXml::Token::Error || xml.hasError()) {
+            stopped = control && control->cancelled();
+            return false;
+        }
         if (!progress.step()) {
             stopped = true;
-            return std::nullopt;
+            return false;
         }
-        if (token == SheetXml::Token::StartElement && xml.name() == "si")
-            strings.append(stringItem(xml));
+        if (token == SheetXml::Token::StartElement && xml.name() == "si") {
+            const QString text = stringItem(xml);
+            if (xml.hasError())
+                continue; // reported at the next token
+            take(index++, text);
+        }
     }
-    return strings;
+    return true;
 }
 
 // The part that holds the workbook's first sheet, as workbook.xml and its relations name it.
-QString firstSheetPart(ZipArchive &zip)
+QString firstSheetPart(ZipArchive &zip, ReadControl *control)
 {
     const QString fallback = QStringLiteral("xl/worksheets/sheet1.xml");
-    const std::optional<QByteArray> workbook
-        = zip.read(QStringLiteral("xl/workbook.xml"), MaxZipListBytes);
-    const std::optional<QByteArray> relations
-        = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), MaxZipListBytes);
-    if (!workbook || !relations)
+    if (!zip.contains(QStringLiteral("xl/workbook.xml"))
+        || !zip.contains(QStringLiteral("xl/_rels/workbook.xml.rels")))
         return fallback;
     QString id;
-    QXmlStreamReader xml(*workbook);
-    while (!xml.atEnd() && id.isEmpty()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
-            for (const QXmlStreamAttribute &a : xml.attributes()) {
-                if (a.name() == u"id")
-                    id = a.value().toString();
-            }
+    {
+        PartReader workbook(zip, QStringLiteral("xl/workbook.xml"), control);
+        SheetXml &xml = workbook.xml();
+        for (auto token = xml.next(); workbook.isOpen() && id.isEmpty()
+             && token != SheetXml::Token::End && token != SheetXml::Token::Error;
+             token = xml.next()) {
+            if (token == SheetXml::Token::StartElement && xml.name() == "sheet")
+                id = xml.attribute("id").value_or(QString());
         }
     }
-    QXmlStreamReader rels(*relations);
-    while (!rels.atEnd() && !id.isEmpty()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship"
-            && rels.attributes().value(QStringLiteral("Id")) == id) {
-            QString target = rels.attributes().value(QStringLiteral("Target")).toString();
+    if (id.isEmpty())
+        return fallback;
+    PartReader relations(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), control);
+    SheetXml &xml = relations.xml();
+    for (auto token = xml.next();
+         relations.isOpen() && token != SheetXml::Token::End && token != SheetXml::Token::Error;
+         token = xml.next()) {
+        if (token == SheetXml::Token::StartElement && xml.name() == "Relationship"
+            && xml.attribute("Id") == id) {
+            const QString target = xml.attribute("Target").value_or(QString());
             if (target.startsWith(u'/'))
                 return target.mid(1);
             return QStringLiteral("xl/") + target;
@@ -575,7 +624,7 @@ QString cellValue(SheetXml &xml)
     QString raw;
     xml.readElement([&] {
         if (xml.name() == "v")
-            raw = xml.elementText();
+            raw = keptText(xml.elementText(MaxCellCharacters));
         else if (xml.name() == "is")
             raw = stringItem(xml);
         else
@@ -585,18 +634,44 @@ QString cellValue(SheetXml &xml)
     return raw;
 }
 
-// Columns A to D of every row of a worksheet part.
-std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &strings,
-                                   ReadControl *control, bool &stopped)
+// A cell of columns A to D of a row that is read: its text, or the index of its shared string.
+struct SheetCell
 {
-    SheetRows rows;
-    SheetXml xml(data);
-    PartProgress progress(control, xml, 600, 1000);
+    QString text;
+    qint32 shared = -1;
+};
+
+// What a worksheet gives: its rows up to MaxSpreadsheetRows, and how many rows after them hold
+// something in columns A to D.
+struct SheetScan
+{
+    QMap<int, std::array<SheetCell, 4>> rows;
+    int laterFilledRows = 0;
+};
+
+// Rows past this are beyond any spreadsheet program: a sheet that has them is broken.
+constexpr int MaxSheetRow = 1 << 24;
+
+// Columns A to D of the rows of a worksheet part. `blankStrings` tells for each shared string
+// whether it is blank, for the rows that are not read.
+std::optional<SheetScan> scanSheet(ZipArchive &zip, const QString &partName,
+                                   const std::vector<bool> &blankStrings, ReadControl *control,
+                                   bool &stopped)
+{
+    SheetScan scan;
+    std::vector<bool> laterFilled; // rows after MaxSpreadsheetRows, from the first of them
+    PartReader part(zip, partName, control);
+    if (!part.isOpen())
+        return std::nullopt;
+    SheetXml &xml = part.xml();
+    PartProgress progress(control, xml, 300, 800);
     int row = 0;
     int column = 0;
     for (auto token = xml.next(); token != SheetXml::Token::End; token = xml.next()) {
-        if (token == SheetXml::Token::Error)
+        if (token == SheetXml::Token::Error) {
+            stopped = control && control->cancelled();
             return std::nullopt;
+        }
         if (!progress.step()) {
             stopped = true;
             return std::nullopt;
@@ -613,34 +688,55 @@ std::optional<SheetRows> sheetRows(const QByteArray &data, const QStringList &st
             column = c > 0 ? c : column + 1;
             if (const int r = rowOf(reference); r > 0)
                 row = r;
-            const QByteArrayView type = xml.rawAttribute("t").value_or(QByteArrayView());
-            QString value;
+            // Held, as reading the value moves on from the tag.
+            const QByteArray type = xml.rawAttribute("t").value_or(QByteArrayView()).toByteArray();
+            SheetCell cell;
             if (type == "inlineStr") {
-                value = stringItem(xml);
+                cell.text = stringItem(xml);
             } else {
                 const QString raw = cellValue(xml);
                 if (type == "s") {
                     bool ok = false;
                     const int index = raw.trimmed().toInt(&ok);
-                    value = ok && index >= 0 && index < strings.size() ? strings[index] : QString();
+                    if (ok && index >= 0)
+                        cell.shared = index;
                 } else if (type == "b") {
-                    value
+                    cell.text
                         = raw.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 } else if (type.isEmpty() || type == "n") {
                     bool ok = false;
                     const double number = raw.trimmed().toDouble(&ok);
-                    value = ok ? numberText(number) : raw;
+                    cell.text = ok ? numberText(number) : raw;
                 } else {
-                    value = raw;
+                    cell.text = raw;
                 }
             }
-            if (xml.hasError())
+            if (xml.hasError()) {
+                stopped = control && control->cancelled();
                 return std::nullopt;
-            if (row > 0 && column >= 1 && column <= 4)
-                rows[row][std::size_t(column - 1)] = value;
+            }
+            if (row > MaxSheetRow)
+                return std::nullopt;
+            if (row <= 0 || column < 1 || column > 4)
+                continue;
+            if (row <= MaxSpreadsheetRows) {
+                scan.rows[row][std::size_t(column - 1)] = std::move(cell);
+                continue;
+            }
+            // A row that is not read is only counted.
+            const bool filled = cell.shared >= 0 ? std::size_t(cell.shared) < blankStrings.size()
+                    && !blankStrings[std::size_t(cell.shared)]
+                                                 : !cell.text.trimmed().isEmpty();
+            const std::size_t later = std::size_t(row - MaxSpreadsheetRows - 1);
+            if (filled) {
+                if (later >= laterFilled.size())
+                    laterFilled.resize(later + 1);
+                laterFilled[later] = true;
+            }
         }
     }
-    return rows;
+    scan.laterFilledRows = int(std::count(laterFilled.begin(), laterFilled.end(), true));
+    return scan;
 }
 
 } // namespace
@@ -651,41 +747,53 @@ ReadResult readXlsx(const QString &path, ReadControl *control)
     const QString broken
         = name + QStringLiteral(" is not a spreadsheet that can be read. Unable to import");
     const auto stop = [control] { return control && control->cancelled(); };
-    bool stopped = false;
     ZipArchive zip;
     if (!zip.openForReading(path))
         return unreadable(broken);
-    QStringList strings;
-    if (zip.contains(QStringLiteral("xl/sharedStrings.xml"))) {
-        std::optional<QByteArray> data
-            = zip.read(QStringLiteral("xl/sharedStrings.xml"), MaxZipListBytes, stop);
-        if (stop())
-            return cancelled();
-        if (!data)
-            return unreadable(broken);
-        std::optional<QStringList> read = sharedStrings(*data, control, stopped);
-        if (stopped)
-            return cancelled();
-        if (!read)
-            return unreadable(broken);
-        strings = std::move(*read);
-    }
-    const QString part = firstSheetPart(zip);
-    if (!zip.contains(part))
-        return unreadable(broken);
-    if (control)
-        control->setProgress(400);
-    const std::optional<QByteArray> sheet = zip.read(part, MaxZipListBytes, stop);
+    // The parts are read in pieces as they are unpacked, and of the shared strings only those
+    // the rows read use are kept: a workbook costs little memory whatever its parts unpack to.
+    bool stopped = false;
+    const bool hasStrings = zip.contains(QStringLiteral("xl/sharedStrings.xml"));
+    std::vector<bool> blankStrings;
+    if (hasStrings
+        && !forEachSharedString(zip, control, 100, 300, stopped, [&](qint32, const QString &text) {
+               blankStrings.push_back(text.trimmed().isEmpty());
+           }))
+        return stopped ? cancelled() : unreadable(broken);
+    const QString part = firstSheetPart(zip, control);
     if (stop())
         return cancelled();
-    if (!sheet)
+    if (!zip.contains(part))
         return unreadable(broken);
-    const std::optional<SheetRows> rows = sheetRows(*sheet, strings, control, stopped);
-    if (stopped)
+    std::optional<SheetScan> scan = scanSheet(zip, part, blankStrings, control, stopped);
+    if (stopped || stop())
         return cancelled();
-    if (!rows)
+    if (!scan)
         return unreadable(broken);
-    return rowsToResult(*rows, name);
+    blankStrings = {};
+
+    QHash<qint32, QString> strings; // the shared strings that the rows read use
+    for (const std::array<SheetCell, 4> &cells : std::as_const(scan->rows))
+        for (const SheetCell &cell : cells)
+            if (cell.shared >= 0)
+                strings.insert(cell.shared, QString());
+    if (!strings.isEmpty()
+        && !forEachSharedString(zip, control, 800, 1000, stopped,
+                                [&](qint32 index, const QString &text) {
+                                    if (const auto it = strings.find(index); it != strings.end())
+                                        *it = text;
+                                }))
+        return stopped ? cancelled() : unreadable(broken);
+
+    SheetRows rows;
+    for (auto it = scan->rows.cbegin(); it != scan->rows.cend(); ++it) {
+        std::array<QString, 4> &texts = rows[it.key()];
+        for (std::size_t c = 0; c < 4; ++c) {
+            const SheetCell &cell = it.value()[c];
+            texts[c] = cell.shared >= 0 ? strings.value(cell.shared) : cell.text;
+        }
+    }
+    return rowsToResult(rows, name, scan->laterFilledRows);
 }
 
 namespace {
@@ -772,7 +880,6 @@ ReadResult readXls(const QString &path, ReadControl *control)
 
 ReadResult readZipList(const QString &path, const QString &password, ReadControl *control)
 {
-    const auto stop = [control] { return control && control->cancelled(); };
     const QString name = QFileInfo(path).fileName();
     ZipArchive zip;
     if (!zip.openForReading(path, password))
@@ -786,59 +893,84 @@ ReadResult readZipList(const QString &path, const QString &password, ReadControl
     }
     if (entry.isEmpty())
         return unreadable(InvalidZip);
-    std::optional<QByteArray> data = zip.read(entry, MaxZipListBytes, stop);
-    zip.close();
-    if (stop())
-        return cancelled();
-    if (!data)
-        return unreadable(InvalidZip);
-    if (control)
-        control->setProgress(300);
 
-    // The table is read from a folder of this import's own, and goes with it.
+    // The table is unpacked straight into a folder of this import's own, and goes with it: only
+    // the bytes unpacked count against MaxZipListBytes, and none of them are held in memory.
     const QTemporaryDir dir;
     const QString tablePath = dir.filePath(QStringLiteral("list.dbf"));
     QFile out(tablePath);
-    if (!dir.isValid() || !out.open(QIODevice::WriteOnly)
-        || out.write(*data) != qint64(data->size()) || !out.flush())
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly))
         return unreadable(QStringLiteral("Unable to unpack ") + name);
+    const qint64 stated = std::max<qint64>(zip.statedSize(entry), 1);
+    qint64 unpacked = 0;
+    bool writeFailed = false;
+    const bool read = zip.readInPieces(entry, [&](const char *data, qint64 size) {
+        unpacked += size;
+        if (unpacked > MaxZipListBytes || (control && control->cancelled()))
+            return false;
+        if (out.write(data, size) != size) {
+            writeFailed = true;
+            return false;
+        }
+        if (control)
+            control->setProgress(int(std::min<qint64>(300, 300 * unpacked / stated)));
+        return true;
+    });
+    zip.close();
+    if (control && control->cancelled())
+        return cancelled();
+    if (writeFailed || (read && !out.flush()))
+        return unreadable(QStringLiteral("Unable to unpack ") + name);
+    if (!read)
+        return unreadable(InvalidZip);
     out.close();
-    data.reset();
 
+    // Read twice: first to find what refuses the list, so that a refused list never gathers its
+    // words, then to take the words or the records without a word or a translation.
     ReadResult result;
     try {
         dbf::Table table(tablePath, dbf::OpenMode::ReadOnly);
         if (table.fieldCount() < 4)
             return unreadable(InvalidZip);
         const qint64 records = std::max<qint64>(table.recordCount(), 1);
-        qint64 record = 0;
-        for (bool more = table.first(); more; more = table.skip()) {
-            if (control && ++record % 256 == 0) {
-                if (control->cancelled())
-                    return cancelled();
-                control->setProgress(300 + int(700 * record / records));
-            }
-            if (table.isDeleted())
-                continue;
-            const QStringList fields { table.field(1).text(), table.field(2).text(),
-                                       table.field(3).text(), table.field(4).text() };
-            ListWord word = wordOf(fields);
-            if (longerThanAnyImportable(word))
-                return unreadable(tooLongRow(name, table.recordNumber()));
-            if (const QString blank = blankFault(word); !blank.isEmpty()) {
-                if (result.lineErrors.size() < MaxLineErrors)
+        int words = 0;
+        int blanks = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool taking = pass == 1;
+            const int from = taking ? 650 : 300;
+            qint64 record = 0;
+            for (bool more = table.first(); more; more = table.skip()) {
+                if (control && ++record % 256 == 0) {
+                    if (control->cancelled())
+                        return cancelled();
+                    control->setProgress(from + int(350 * record / records));
+                }
+                if (table.isDeleted())
+                    continue;
+                const QStringList fields { table.field(1).text(), table.field(2).text(),
+                                           table.field(3).text(), table.field(4).text() };
+                ListWord word = wordOf(fields);
+                const QString blank = blankFault(word);
+                if (!taking) {
+                    if (longerThanAnyImportable(word))
+                        return unreadable(tooLongRow(name, table.recordNumber()));
+                    blank.isEmpty() ? ++words : ++blanks;
+                    if (words > MaxListWords)
+                        return unreadable(
+                            QStringLiteral("%1 holds more than %2 words, more than a list can "
+                                           "import. Split it into smaller lists. Unable to import")
+                                .arg(name)
+                                .arg(MaxListWords));
+                } else if (!blank.isEmpty()) {
                     result.lineErrors.append(
                         { QStringLiteral("Record %1").arg(table.recordNumber()), blank,
                           fields.join(QLatin1Char(',')) });
-                continue;
+                    if (result.lineErrors.size() >= MaxLineErrors)
+                        break;
+                } else if (blanks == 0) {
+                    result.words.append(std::move(word));
+                }
             }
-            if (result.words.size() >= MaxListWords)
-                return unreadable(
-                    QStringLiteral("%1 holds more than %2 words, more than a list can import. "
-                                   "Split it into smaller lists. Unable to import")
-                        .arg(name)
-                        .arg(MaxListWords));
-            result.words.append(std::move(word));
         }
     } catch (const dbf::Error &) {
         return unreadable(InvalidZip);

@@ -196,7 +196,8 @@ QStringList walkEveryWindow(const WindowWalker::Check &check, QStringList &names
 void expectWalked(const QStringList &names)
 {
     // The walk reached the windows behind the openers, not the main window alone.
-    for (const char *expected : { "frmTest", "frmManageWords", "frmPractice", "frmCompare" })
+    for (const char *expected :
+         { "frmTest", "frmManageWords", "frmPractice", "frmCompare", "frmCreateMP3" })
         EXPECT_TRUE(names.contains(QLatin1String(expected)))
             << expected
             << " not walked; walked: " << names.join(QStringLiteral(", ")).toStdString();

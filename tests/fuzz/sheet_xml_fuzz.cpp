@@ -1,12 +1,16 @@
 // libFuzzer target for the XML reader of .xlsx workbooks. Every input must be read to its end or
-// to an error without a fault; where Qt's XML reader also takes the input as a well-formed UTF-8
-// document, both must see the same elements and the same text in them.
+// to an error without a fault; read from a device in small pieces it must give what it gives read
+// whole; where Qt's XML reader also takes the input as a well-formed UTF-8 document, both must
+// see the same elements and the same text in them.
 #include "fuzz/FuzzSupport.h"
 #include "words/SheetXml.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +36,36 @@ struct Events
     }
 };
 
-std::optional<QStringList> ours(const QByteArray &data)
+// Gives its bytes a few at a time, as a ZIP entry gives them in larger pieces.
+class PieceDevice : public QIODevice
 {
-    SheetXml xml(data);
+public:
+    PieceDevice(const QByteArray &data, qint64 piece)
+        : m_data(data)
+        , m_piece(piece)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min({ maxSize, m_piece, qint64(m_data.size()) - m_pos });
+        std::copy_n(m_data.constData() + m_pos, n, data);
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_piece;
+    qint64 m_pos = 0;
+};
+
+std::optional<QStringList> ours(SheetXml &xml)
+{
     Events events;
     for (;;) {
         switch (xml.next()) {
@@ -56,6 +87,12 @@ std::optional<QStringList> ours(const QByteArray &data)
             return events.list;
         }
     }
+}
+
+std::optional<QStringList> ours(const QByteArray &data)
+{
+    SheetXml xml(data);
+    return ours(xml);
 }
 
 std::optional<QStringList> qts(const QByteArray &data)
@@ -93,6 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes = FuzzSupport::bytes(data, size);
     const std::optional<QStringList> mine = ours(bytes);
+
+    // Inputs here are far below the longest tag a device may give, so pieces change nothing.
+    PieceDevice device(bytes, bytes.isEmpty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 7);
+    SheetXml inPieces(&device, bytes.size());
+    FuzzSupport::check(ours(inPieces) == mine, "sheet_xml_fuzz",
+                       "read in pieces, the elements or texts differ from a whole read");
 
     // The element text of the first element: a nested walk that must end where the scan does.
     SheetXml nested(bytes);

@@ -1,18 +1,63 @@
 #include "words/SheetXml.h"
 
+#include <QIODevice>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The tokens of a document written out: "<name>", "</name>", "'text'", and "!" for an error.
-QString tokens(const QByteArray &xml)
+// A device that gives its bytes at most `piece` at a time, and fails after `failAfter` of them
+// when that is not negative.
+class PieceDevice : public QIODevice
 {
-    SheetXml reader(xml);
+public:
+    PieceDevice(QByteArray data, qint64 piece, qint64 failAfter = -1)
+        : m_data(std::move(data))
+        , m_piece(piece)
+        , m_failAfter(failAfter)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 largestRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        largestRead = std::max(largestRead, maxSize);
+        if (m_failAfter >= 0 && m_pos >= m_failAfter)
+            return -1;
+        const qint64 n = std::min({ maxSize, m_piece, qint64(m_data.size()) - m_pos });
+        std::memcpy(data, m_data.constData() + m_pos, std::size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_piece;
+    qint64 m_failAfter;
+    qint64 m_pos = 0;
+};
+
+// The tokens of a document written out: "<name>", "</name>", "'text'", and "!" for an error.
+// Texts that follow each other are written as one.
+QString tokens(SheetXml &reader)
+{
     QStringList out;
+    bool inText = false;
     for (;;) {
-        switch (reader.next()) {
+        const SheetXml::Token token = reader.next();
+        if (token != SheetXml::Token::Text && inText) {
+            out.last() += QLatin1Char('\'');
+            inText = false;
+        }
+        switch (token) {
         case SheetXml::Token::StartElement:
             out << QStringLiteral("<%1>").arg(QString::fromUtf8(reader.name()));
             break;
@@ -20,7 +65,11 @@ QString tokens(const QByteArray &xml)
             out << QStringLiteral("</%1>").arg(QString::fromUtf8(reader.name()));
             break;
         case SheetXml::Token::Text:
-            out << QLatin1Char('\'') + reader.text() + QLatin1Char('\'');
+            if (inText)
+                out.last() += reader.text();
+            else
+                out << QLatin1Char('\'') + reader.text();
+            inText = true;
             break;
         case SheetXml::Token::Error:
             out << QStringLiteral("!");
@@ -29,6 +78,20 @@ QString tokens(const QByteArray &xml)
             return out.join(QLatin1Char(' '));
         }
     }
+}
+
+QString tokens(const QByteArray &xml)
+{
+    SheetXml reader(xml);
+    return tokens(reader);
+}
+
+// The same read from a device a few bytes at a time.
+QString tokensInPieces(const QByteArray &xml, qint64 piece)
+{
+    PieceDevice device(xml, piece);
+    SheetXml reader(&device, xml.size());
+    return tokens(reader);
 }
 
 struct TokenCase
@@ -43,7 +106,11 @@ class SheetXmlTokens : public ::testing::TestWithParam<TokenCase>
 
 TEST_P(SheetXmlTokens, ReadAsXmlGivesThem)
 {
-    EXPECT_EQ(tokens(GetParam().xml), QString::fromUtf8(GetParam().tokens)) << GetParam().xml;
+    const QString expected = QString::fromUtf8(GetParam().tokens);
+    EXPECT_EQ(tokens(GetParam().xml), expected) << GetParam().xml;
+    for (const qint64 piece : { 1, 3, 7 })
+        EXPECT_EQ(tokensInPieces(GetParam().xml, piece), expected)
+            << GetParam().xml << " in pieces of " << piece;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase { "<t>\xEF\xBB\xBF"
                     "a</t>",
                     "<t> '\uFEFFa' </t>" },
-        TokenCase { "<t><![CDATA[a]]>\xEF\xBB\xBF\r</t>", "<t> 'a' '\uFEFF\n' </t>" },
+        TokenCase { "<t><![CDATA[a]]>\xEF\xBB\xBF\r</t>", "<t> 'a\uFEFF\n' </t>" },
         TokenCase { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "!" },
         TokenCase { "<a><b", "<a> !" }, TokenCase { "<a x=\"1>", "!" },
         TokenCase { "<a></", "<a> !" }, TokenCase { "<>", "!" },
@@ -101,6 +168,70 @@ TEST(SheetXml, Utf16PartsAreRead)
     QByteArray le("\xFF\xFE");
     le.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     EXPECT_EQ(tokens(le), QStringLiteral("<t> '\u00e9t\u00e9' </t>"));
+}
+
+TEST(SheetXml, ALongTextFromADeviceComesInPiecesThatJoinToIt)
+{
+    // Characters of one to four bytes, entities and line ends at every offset of the pieces.
+    QByteArray text;
+    QString expected;
+    const std::pair<const char *, const char16_t *> parts[] = {
+        { "a", u"a" },     { "\xC3\xA9", u"\u00e9" },      { "\xE2\x82\xAC", u"\u20ac" },
+        { "&amp;", u"&" }, { "&#x1F600;", u"\U0001F600" }, { "\r\n", u"\n" },
+        { "\r", u"\n" },   { "&bogus", u"&bogus" },        { "\xF0\x9F\x98\x80", u"\U0001F600" },
+    };
+    for (int i = 0; text.size() < 600 * 1024; ++i) {
+        const auto &[raw, read] = parts[(i * 7 + i / 9) % std::size(parts)];
+        text += raw;
+        expected += QString::fromUtf16(read);
+    }
+    const QByteArray xml = "<t>" + text + "</t>";
+    for (const qint64 piece : { 1000, 64 * 1024 + 1, 1 << 20 }) {
+        PieceDevice device(xml, piece);
+        SheetXml reader(&device, xml.size());
+        ASSERT_EQ(reader.next(), SheetXml::Token::StartElement);
+        QString read;
+        int pieces = 0;
+        SheetXml::Token token;
+        while ((token = reader.next()) == SheetXml::Token::Text) {
+            read += reader.text();
+            ++pieces;
+        }
+        EXPECT_EQ(token, SheetXml::Token::EndElement);
+        EXPECT_GT(pieces, 4) << "read in pieces of " << piece;
+        EXPECT_EQ(read, expected) << "read in pieces of " << piece;
+        EXPECT_LT(device.largestRead, 1 << 20);
+        EXPECT_EQ(reader.next(), SheetXml::Token::End);
+        EXPECT_DOUBLE_EQ(reader.fraction(), 1.0);
+    }
+
+    // elementText keeps what it is asked to keep of it, and reads to the end tag all the same.
+    PieceDevice device("<si>" + xml + "<t>more</t></si><next/>", 4096);
+    SheetXml reader(&device, 0);
+    ASSERT_EQ(reader.next(), SheetXml::Token::StartElement);
+    EXPECT_EQ(reader.elementText(10), expected.left(10));
+    EXPECT_EQ(reader.name(), "si");
+    ASSERT_EQ(reader.next(), SheetXml::Token::StartElement);
+    EXPECT_EQ(reader.name(), "next");
+}
+
+TEST(SheetXml, FromADeviceOverlongTagsAndAFailingDeviceAreErrors)
+{
+    const QByteArray longAttribute
+        = "<a><c v=\"" + QByteArray(SheetXml::MaxTagBytes, 'x') + "\"/></a>";
+    const QByteArray longComment = "<a><!--" + QByteArray(SheetXml::MaxTagBytes, 'x') + "--></a>";
+    for (const QByteArray &xml : { longAttribute, longComment }) {
+        EXPECT_EQ(tokensInPieces(xml, 64 * 1024), QStringLiteral("<a> !"));
+        EXPECT_NE(tokens(xml), QStringLiteral("<a> !")); // whole in memory, it is read
+    }
+
+    const QByteArray xml = "<a><b>" + QByteArray(300 * 1024, 'x') + "</b></a>";
+    PieceDevice failing(xml, 4096, 100 * 1024);
+    SheetXml reader(&failing, xml.size());
+    SheetXml::Token token;
+    while ((token = reader.next()) != SheetXml::Token::Error && token != SheetXml::Token::End) { }
+    EXPECT_EQ(token, SheetXml::Token::Error);
+    EXPECT_TRUE(reader.hasError());
 }
 
 TEST(SheetXml, TextFullOfAmpersandsKeepsThemAndStillReadsEntities)

@@ -331,6 +331,89 @@ TEST_F(SpreadsheetTest, InlineStringsSparseCellsAndTheWorkbooksFirstSheet)
               (QList<ListWord> { word("casa", "house", "", "la casa"), word("úno & <1>", "1") }));
 }
 
+// A workbook of these parts, each added when not empty.
+void writeWorkbook(const QString &path, const QByteArray &sharedStrings, const QByteArray &sheet)
+{
+    ZipArchive zip;
+    ASSERT_TRUE(zip.create(path));
+    if (!sharedStrings.isEmpty()) {
+        ASSERT_TRUE(zip.addData(QStringLiteral("xl/sharedStrings.xml"), sharedStrings));
+    }
+    ASSERT_TRUE(zip.addData(QStringLiteral("xl/worksheets/sheet1.xml"), sheet));
+    ASSERT_TRUE(zip.close());
+}
+
+TEST_F(SpreadsheetTest, PartsUnpackingPastTheLimitOrRowsPastAnySheetAreRefused)
+{
+    const QByteArray past(MaxZipListBytes + 1, ' ');
+    const QByteArray firstRow
+        = R"(<row r="1"><c t="s"><v>0</v></c><c t="inlineStr"><is><t>b</t></is></c></row>)";
+    struct Case
+    {
+        const char *name;
+        QByteArray strings;
+        QByteArray sheet;
+    };
+    const Case cases[] = {
+        { "strings.xlsx", "<sst><si><t>a</t></si>" + past + "</sst>",
+          "<worksheet><sheetData>" + firstRow + "</sheetData></worksheet>" },
+        { "sheet.xlsx", "<sst><si><t>a</t></si></sst>",
+          "<worksheet><sheetData>" + firstRow + past + "</sheetData></worksheet>" },
+        { "text.xlsx", "<sst><si><t>a" + past + "</t></si></sst>",
+          "<worksheet><sheetData>" + firstRow + "</sheetData></worksheet>" },
+        { "far.xlsx", "<sst><si><t>a</t></si></sst>",
+          "<worksheet><sheetData>" + firstRow
+              + R"(<row r="99999999"><c><v>1</v></c></row></sheetData></worksheet>)" },
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        writeWorkbook(path, c.strings, c.sheet);
+        const ReadResult result = readSpreadsheet(path);
+        EXPECT_EQ(result.fault, Fault::Unreadable) << c.name;
+        EXPECT_EQ(result.message,
+                  QString::fromLatin1(c.name)
+                      + " is not a spreadsheet that can be read. Unable to import")
+            << c.name;
+    }
+}
+
+TEST_F(SpreadsheetTest, SharedStringsAreLookedUpForTheRowsReadAndCountedForTheRest)
+{
+    // Strings: 0 "dog", 1 blank, 2 "x", 3 longer than any row, 4 "perro" in two runs.
+    const QByteArray strings = "<sst><si><t>dog</t></si><si><t xml:space=\"preserve\">  </t></si>"
+                               "<si><t>x</t></si><si><t>"
+        + QByteArray(MaxRecordCharacters + 5, 'w')
+        + "</t></si><si><r><t>pe</t></r><r><t>rro</t></r></si></sst>";
+    const QByteArray rows
+        = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>4</v></c></row>)"
+          R"(<row r="2"><c r="A2" t="s"><v>4</v></c><c r="B2" t="s"><v>99</v></c></row>)"
+          // Not read: blank, filled, empty, past column D, filled.
+          R"(<row r="6000"><c r="B6000" t="s"><v>1</v></c></row>)"
+          R"(<row r="6001"><c r="C6001" t="s"><v>2</v></c></row>)"
+          R"(<row r="6002"><c r="A6002" t="inlineStr"><is><t></t></is></c></row>)"
+          R"(<row r="7000"><c r="E7000"><v>1</v></c></row>)"
+          R"(<row r="8000"><c r="D8000"><v>1</v></c></row>)";
+    const QString path = dir.file(QStringLiteral("shared.xlsx"));
+    writeWorkbook(path, strings, "<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+    const ReadResult result = readSpreadsheet(path);
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.words,
+              (QList<ListWord> { word("dog", "perro"), word("perro", NoTranslation) }));
+    EXPECT_EQ(result.rowsLeftOut, 2);
+
+    // A row that is read with the overlong string is refused as too long.
+    const QString overlong = dir.file(QStringLiteral("overlong.xlsx"));
+    writeWorkbook(
+        overlong, strings,
+        "<worksheet><sheetData>" + rows
+            + R"(<row r="3"><c r="A3" t="s"><v>0</v></c><c r="B3" t="s"><v>3</v></c></row>)"
+              "</sheetData></worksheet>");
+    const ReadResult refused = readSpreadsheet(overlong);
+    EXPECT_EQ(refused.fault, Fault::Unreadable);
+    EXPECT_TRUE(refused.message.startsWith(QStringLiteral("overlong.xlsx: row 3 is longer")))
+        << refused.message.toStdString();
+}
+
 TEST_F(SpreadsheetTest, OtherFilesAreRefusedByName)
 {
     const QString path = dir.file(QStringLiteral("notes.xls"));

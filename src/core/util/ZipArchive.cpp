@@ -242,12 +242,12 @@ bool ZipArchive::contains(const QString &entryName) const
     return locate(entryName).has_value();
 }
 
-bool ZipArchive::readEntry(zip_uint64_t index, const Sink &sink)
+Zip::FileHandle ZipArchive::openIndex(zip_uint64_t index, bool &encrypted)
 {
     const QString name = entryName(index);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const bool encrypted = zip_stat_index(m_archive.get(), index, 0, &stat) == 0
+    encrypted = zip_stat_index(m_archive.get(), index, 0, &stat) == 0
         && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
 
     Zip::FileHandle file(zip_fopen_index_encrypted(
@@ -255,12 +255,22 @@ bool ZipArchive::readEntry(zip_uint64_t index, const Sink &sink)
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_archive.get()));
         if (code == ZIP_ER_NOPASSWD)
-            return fail(QStringLiteral("%1 in %2 needs a password").arg(name, m_path));
-        if (code == ZIP_ER_WRONGPASSWD)
-            return fail(QStringLiteral("Wrong password for %1 in %2").arg(name, m_path));
-        return fail(
-            QStringLiteral("Unable to read %1 in %2: %3").arg(name, m_path, libzipText(code)));
+            fail(QStringLiteral("%1 in %2 needs a password").arg(name, m_path));
+        else if (code == ZIP_ER_WRONGPASSWD)
+            fail(QStringLiteral("Wrong password for %1 in %2").arg(name, m_path));
+        else
+            fail(QStringLiteral("Unable to read %1 in %2: %3").arg(name, m_path, libzipText(code)));
     }
+    return file;
+}
+
+bool ZipArchive::readEntry(zip_uint64_t index, const Sink &sink)
+{
+    const QString name = entryName(index);
+    bool encrypted = false;
+    Zip::FileHandle file = openIndex(index, encrypted);
+    if (!file)
+        return false;
 
     std::array<char, 64 * 1024> buffer;
     for (;;) {
@@ -331,6 +341,92 @@ bool ZipArchive::readInPieces(const QString &entryName,
     if (!index)
         return fail(QStringLiteral("The archive %1 has no entry %2").arg(m_path, entryName));
     return readEntry(*index, sink);
+}
+
+std::unique_ptr<ZipEntryDevice> ZipArchive::openEntry(const QString &entryName, qint64 maxSize,
+                                                      const std::function<bool()> &stop)
+{
+    if (!requireOpen(false))
+        return nullptr;
+    const std::optional<zip_uint64_t> index = locate(entryName);
+    if (!index) {
+        fail(QStringLiteral("The archive %1 has no entry %2").arg(m_path, entryName));
+        return nullptr;
+    }
+    bool encrypted = false;
+    Zip::FileHandle file = openIndex(*index, encrypted);
+    if (!file)
+        return nullptr;
+    return std::make_unique<ZipEntryDevice>(std::move(file), this->entryName(*index), m_path,
+                                            encrypted, maxSize, stop);
+}
+
+qint64 ZipArchive::statedSize(const QString &entryName) const
+{
+    const std::optional<zip_uint64_t> index = locate(entryName);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!index || zip_stat_index(m_archive.get(), *index, 0, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(
+        std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+}
+
+ZipEntryDevice::ZipEntryDevice(Zip::FileHandle file, QString name, QString archive, bool encrypted,
+                               qint64 maxSize, std::function<bool()> stop)
+    : m_file(std::move(file))
+    , m_name(std::move(name))
+    , m_archive(std::move(archive))
+    , m_encrypted(encrypted)
+    , m_maxSize(maxSize)
+    , m_stop(std::move(stop))
+{
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipEntryDevice::~ZipEntryDevice() = default;
+
+qint64 ZipEntryDevice::failed(const QString &message)
+{
+    setErrorString(message);
+    m_failed = true;
+    m_file.reset();
+    return -1;
+}
+
+qint64 ZipEntryDevice::readData(char *data, qint64 maxSize)
+{
+    if (!m_file)
+        return m_failed ? -1 : 0;
+    if (m_stop && m_stop())
+        return failed(QStringLiteral("Reading %1 in %2 was stopped").arg(m_name, m_archive));
+    const zip_int64_t got = zip_fread(m_file.get(), data, zip_uint64_t(maxSize));
+    if (got < 0) {
+        const int code = zip_error_code_zip(zip_file_get_error(m_file.get()));
+        if (m_encrypted || isPasswordError(code))
+            return failed(QStringLiteral("Wrong password or damaged data for %1 in %2")
+                              .arg(m_name, m_archive));
+        return failed(QStringLiteral("Damaged data for %1 in %2: %3")
+                          .arg(m_name, m_archive, libzipText(code)));
+    }
+    if (got == 0) {
+        // The end: closing checks the entry's CRC.
+        if (const int code = zip_fclose(m_file.release()); code != ZIP_ER_OK) {
+            if (m_encrypted)
+                return failed(QStringLiteral("Wrong password or damaged data for %1 in %2")
+                                  .arg(m_name, m_archive));
+            return failed(QStringLiteral("Damaged data for %1 in %2: %3")
+                              .arg(m_name, m_archive, libzipText(code)));
+        }
+        return 0;
+    }
+    m_unpacked += got;
+    if (m_unpacked > m_maxSize)
+        return failed(QStringLiteral("%1 in %2 unpacks to more than %3 bytes")
+                          .arg(m_name, m_archive)
+                          .arg(m_maxSize));
+    return got;
 }
 
 bool ZipArchive::extractEntry(zip_uint64_t index, const QString &relativePath,

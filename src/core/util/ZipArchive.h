@@ -3,12 +3,16 @@
 #include "core/util/ZipHandles.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
+
+class ZipEntryDevice;
 
 // A ZIP archive in the published format, read or written through libzip. Entries may be
 // protected by a password with traditional PKWARE encryption.
@@ -65,6 +69,15 @@ public:
     // after every 64 KB unpacked.
     std::optional<QByteArray> read(const QString &entryName, qint64 maxSize,
                                    const std::function<bool()> &stop);
+    // An entry as a sequential device, open for reading, that unpacks it as it is read: a read
+    // fails (-1, the device's errorString() says why) once more than `maxSize` bytes were
+    // unpacked, when the data is damaged or the password wrong, and when `stop` (asked at every
+    // read) returns true. Nothing on failure (errorString() says why). The archive must stay
+    // open while the device is read.
+    std::unique_ptr<ZipEntryDevice> openEntry(const QString &entryName, qint64 maxSize,
+                                              const std::function<bool()> &stop = {});
+    // The size an entry states for itself (not trusted: for progress only), 0 when unknown.
+    qint64 statedSize(const QString &entryName) const;
     // Writes an entry to `folder` + "/" + its name, creating the folders on the way and
     // replacing a file of that name.
     bool extract(const QString &entryName, const QString &folder);
@@ -95,6 +108,7 @@ private:
     std::optional<zip_uint64_t> locate(const QString &entryName) const;
     QString entryName(zip_uint64_t index) const;
     bool readEntry(zip_uint64_t index, const Sink &sink);
+    Zip::FileHandle openIndex(zip_uint64_t index, bool &encrypted);
     bool extractEntry(zip_uint64_t index, const QString &relativePath, const QString &folder);
     bool addSource(const QString &entryName, zip_source_t *source);
     bool requireOpen(bool writing);
@@ -108,4 +122,33 @@ private:
     std::list<QByteArray> m_buffers; // data of entries added from memory, read by close()
     std::function<void(double)> m_progress;
     QString m_error;
+};
+
+// An entry of a ZipArchive read in pieces (see ZipArchive::openEntry).
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice(Zip::FileHandle file, QString name, QString archive, bool encrypted,
+                   qint64 maxSize, std::function<bool()> stop);
+    ~ZipEntryDevice() override;
+
+    bool isSequential() const override { return true; }
+    // Bytes unpacked so far.
+    qint64 unpacked() const { return m_unpacked; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 failed(const QString &message);
+
+    Zip::FileHandle m_file;
+    QString m_name;
+    QString m_archive;
+    bool m_encrypted;
+    qint64 m_maxSize;
+    std::function<bool()> m_stop;
+    qint64 m_unpacked = 0;
+    bool m_failed = false;
 };

@@ -8,6 +8,9 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -46,6 +49,33 @@ void rawArchive(const QString &path, const QList<std::pair<QByteArray, QByteArra
             << name.constData();
     }
     ASSERT_EQ(zip_close(zip), 0);
+}
+
+// An entry read through ZipArchive::openEntry in small pieces; nothing when a read fails, and
+// then `error` holds the device's message.
+std::optional<QByteArray> readThroughDevice(ZipArchive &zip, const QString &entry, qint64 maxSize,
+                                            QString *error = nullptr,
+                                            const std::function<bool()> &stop = {})
+{
+    const std::unique_ptr<ZipEntryDevice> device = zip.openEntry(entry, maxSize, stop);
+    if (!device) {
+        if (error)
+            *error = zip.errorString();
+        return std::nullopt;
+    }
+    QByteArray data;
+    char piece[1000];
+    for (;;) {
+        const qint64 got = device->read(piece, sizeof piece);
+        if (got < 0) {
+            if (error)
+                *error = device->errorString();
+            return std::nullopt;
+        }
+        if (got == 0)
+            return data;
+        data.append(piece, got);
+    }
 }
 
 int encryptionOf(const QString &archive, const char *entry)
@@ -133,6 +163,24 @@ TEST_P(ZipRoundTripTest, WrittenEntriesExtractWithTheirPassword)
     names.sort();
     EXPECT_EQ(names, expected);
     EXPECT_EQ(zip.read(QStringLiteral("NOTES.TXT")), std::optional<QByteArray>("notes"));
+
+    // Read as a device in pieces: all of it within the limit, a failure once the bytes unpacked
+    // pass it or when asked to stop.
+    EXPECT_EQ(zip.statedSize(QStringLiteral("food.dbf")), food.size());
+    EXPECT_EQ(readThroughDevice(zip, QStringLiteral("food.dbf"), food.size()),
+              std::optional<QByteArray>(food));
+    QString error;
+    EXPECT_FALSE(readThroughDevice(zip, QStringLiteral("food.dbf"), food.size() - 1, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("food.dbf in %1 unpacks to more than %2 bytes")
+                  .arg(archive)
+                  .arg(food.size() - 1));
+    int reads = 0;
+    EXPECT_FALSE(readThroughDevice(zip, QStringLiteral("food.dbf"), food.size(), &error,
+                                   [&] { return ++reads > 3; }));
+    EXPECT_EQ(error, QStringLiteral("Reading food.dbf in %1 was stopped").arg(archive));
+    EXPECT_FALSE(readThroughDevice(zip, QStringLiteral("none.dbf"), 100, &error));
+    EXPECT_EQ(error, QStringLiteral("The archive %1 has no entry none.dbf").arg(archive));
 
     const QString out = dir.file(QStringLiteral("out"));
     ASSERT_TRUE(zip.extractAll(out)) << zip.errorString().toStdString();
@@ -223,6 +271,7 @@ protected:
         }
         EXPECT_FALSE(zip.extractAll(m_out));
         EXPECT_FALSE(zip.read(entry()).has_value());
+        EXPECT_FALSE(readThroughDevice(zip, entry(), m_data.size()).has_value());
         EXPECT_EQ(everything(m_dir.path()), QStringList { QStringLiteral("pictures.zip") })
             << "with password " << password.toStdString();
     }
@@ -252,6 +301,7 @@ TEST_P(ZipPasswordTest, CorrectPasswordExtracts)
     ASSERT_TRUE(zip.openForReading(m_archive, QStringLiteral("s3cret")));
     ASSERT_TRUE(zip.extract(entry().toUpper(), m_out)) << zip.errorString().toStdString();
     EXPECT_EQ(TestFiles::read(m_out + QLatin1Char('/') + entry(), "<missing>"), m_data);
+    EXPECT_EQ(readThroughDevice(zip, entry(), m_data.size()), std::optional<QByteArray>(m_data));
 }
 
 INSTANTIATE_TEST_SUITE_P(CompressedAndStored, ZipPasswordTest,
