@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -202,7 +204,7 @@ struct Learner
                 control<QPushButton>(window, "cmdStart")->click();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }));
-        EXPECT_TRUE(script.messages.contains(QStringLiteral("Test complete")))
+        EXPECT_TRUE(script.messages.filter(QStringLiteral("test is now complete")).size() == 1)
             << script.messages.join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return windows.mainWindow()->isVisible(); }));
     }
@@ -235,18 +237,37 @@ TEST(ReadOnlyInstallationTest, ALearnerInstallsStudiesAndChangesLanguagesWithout
     ASSERT_TRUE(j.ready) << (j.demo ? j.demo->output().toStdString() : std::string());
     const QMap<QString, QString> before = snapshot(j.root);
     ASSERT_FALSE(before.isEmpty());
+    QTimer watchdog;
+    watchdog.setInterval(90000);
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                std::fprintf(stderr, "visible: %s %s\n", w->metaObject()->className(),
+                             qPrintable(w->windowTitle()));
+        std::fprintf(stderr, "dialogs: %s\n", qPrintable(j.dialogs.texts().join(QLatin1Char('|'))));
+        std::abort();
+    });
+    watchdog.start();
 
     // The first-run installation, answered as the learner would.
     QTimer poll;
     poll.setInterval(10);
+    int timeKeepingSetUps = 0;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *install = qobject_cast<frmInstall *>(w); install && install->isVisible()) {
-                poll.stop();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *install = qobject_cast<frmInstall *>(w)) {
                 QTest::keyClicks(install->findChild<QLineEdit *>("txtName"), User);
                 QTest::keyClicks(install->findChild<QLineEdit *>("txtEmail"), "anna@example.de");
                 install->findChild<QPushButton *>("cmdContinue")->click();
+            } else if (qstrcmp(w->metaObject()->className(), "frmTKSet") == 0) {
+                // Time keeping set up on the pair's first load: the daily target as offered.
+                if (auto *next = w->findChild<QPushButton *>("cmdContinue"))
+                    next->click();
+                ++timeKeepingSetUps;
             }
+        }
     });
     poll.start();
     ASSERT_TRUE(j.startUp.run(j.programFolder))
@@ -270,6 +291,7 @@ TEST(ReadOnlyInstallationTest, ALearnerInstallsStudiesAndChangesLanguagesWithout
                                  + QStringLiteral(".dbf")),
               0);
     EXPECT_TRUE(QFile::exists(spanish + QStringLiteral("/tk.dbf")));
+    EXPECT_GE(timeKeepingSetUps, 1);
 
     // The update check offers nothing: the package manager updates the program.
     auto *check
