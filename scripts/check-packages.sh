@@ -30,12 +30,12 @@ data=$(ls "$work"/packages/glossarion-data_*.deb)
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "glossarion-data is not Architecture: all"
 [[ "$(dpkg-deb -f "$program" Depends)" == *"glossarion-data (= "* ]] \
   || fail "glossarion does not depend on glossarion-data: $(dpkg-deb -f "$program" Depends)"
-dpkg-deb -c "$program" | grep -q ' \./usr/lib/glossarion/English/packaged$' \
+dpkg-deb -c "$program" >"$work/contents"
+grep ' \./usr/lib/glossarion/English/packaged$' "$work/contents" >/dev/null \
   || fail "glossarion does not mark its installation as the package manager's"
 
 echo "-- lintian"
-if ! lintian --fail-on error,warning --suppress-tags running-with-root-privileges \
-  "$program" "$data"; then
+if ! lintian --fail-on error,warning "$program" "$data"; then
   fail "lintian reports errors or warnings"
 fi
 

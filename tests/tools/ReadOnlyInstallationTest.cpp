@@ -96,6 +96,8 @@ struct Learner
 {
     Learner()
     {
+        // The program's own settings folder, which the unpacked program reads after this run.
+        QCoreApplication::setApplicationName(QStringLiteral("Glossarion"));
         if (qEnvironmentVariableIsSet("GLOSSARION_INSTALLED_ROOT")) {
             root = QFileInfo(qEnvironmentVariable("GLOSSARION_INSTALLED_ROOT")).absoluteFilePath();
         } else {
