@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Glossarion and runs every test through CTest; exits non-zero on any failure.
-#   ./test.sh          everything: the normal build, then the code without windows built with
-#                      AddressSanitizer and UndefinedBehaviorSanitizer (clang), and a short run
-#                      of every fuzz target
+#   ./test.sh          everything: the normal build, then the Debian packages (checked with
+#                      lintian and used read-only by a learner), the code without windows built
+#                      with AddressSanitizer and UndefinedBehaviorSanitizer (clang), and a short
+#                      run of every fuzz target
 #   ./test.sh --quick  the normal build and its tests only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -68,6 +69,9 @@ eval "$(./scripts/pulse-test-server.sh start "$pulse_dir")"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 [ "$quick" = 1 ] && exit 0
+
+stage "Debian packages: lintian, a learner on the unpacked read-only installation"
+./scripts/check-packages.sh build
 
 stage "sanitizer build (clang, ASan + UBSan, no windows) with the fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -8,6 +8,7 @@
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
 #include "core/util/CaseBlindPath.h"
+#include "core/util/InstallationLayers.h"
 #include "study/timekeeping/TimeKeeping.h"
 #include "words/CategoryLayout.h"
 
@@ -38,6 +39,8 @@ constexpr int WordsPerCategory = 30;
 struct Installation
 {
     QString programFolder;
+    // The installation cannot be written (a package's): the learner's layer holds their record.
+    bool readOnly = false;
     QString primary;
     QString userName;
     QString language;
@@ -143,6 +146,10 @@ Installation readInstallation(const QString &programFolder, const QString &root)
                               inst.key);
     inst.primary = record.readText(SystemRecord::PrimaryLanguage);
     inst.userName = record.readText(SystemRecord::UserName);
+    inst.readOnly = InstallationLayers::forRoot(root).readOnly();
+    // A fresh installation (a package's) has no user yet: the prepared learner gets a name.
+    if (inst.userName.isEmpty())
+        inst.userName = QStringLiteral("Learner");
     for (const LanguageEntry &entry : LanguageList::read(
              CaseBlindPath::resolve(programFolder, QStringLiteral("ads/adla.dbf")), inst.key))
         if (entry.installed && entry.folderName.compare(inst.primary, Qt::CaseInsensitive) != 0) {
@@ -158,6 +165,24 @@ bool prepareUser(const Installation &inst, const QString &home, QTextStream &err
 {
     const QString config = home + QStringLiteral("/.config/Glossarion");
     UserSettings settings(config);
+    if (inst.readOnly) {
+        // What the first-run installation leaves in the learner's layer of a read-only
+        // installation: their copy of the system record, installed and with their name.
+        const QString record = home + QStringLiteral("/.local/share/glossarion/")
+            + QFileInfo(inst.programFolder).fileName() + QStringLiteral("/ads/ada.dbf");
+        QDir().mkpath(QFileInfo(record).absolutePath());
+        if (!QFile::copy(CaseBlindPath::resolve(inst.programFolder, QStringLiteral("ads/ada.dbf")),
+                         record)) {
+            err << "cannot copy the system record to " << record << Qt::endl;
+            return false;
+        }
+        QFile::setPermissions(record, QFile::permissions(record) | QFile::WriteOwner);
+        const SystemRecord own(record, inst.key);
+        own.writeText(SystemRecord::UserName, inst.userName);
+        own.writeText(SystemRecord::UserNameCopy, inst.userName);
+        own.writeNumber(SystemRecord::Installed, 1);
+        own.writeNumber(SystemRecord::MicDevice, 1);
+    }
     const QString app = QStringLiteral("GlossarionML-") + inst.primary;
     const QString user = inst.userName;
     const QString pair = user + QLatin1Char('\\') + inst.primary + QLatin1Char('-') + inst.language;
@@ -194,6 +219,13 @@ bool installProgram(const QString &programFolder, QString &installed, QTextStrea
 {
     const QFileInfo built(QStringLiteral(GLOSSARION_PROGRAM));
     installed = programFolder + QStringLiteral("/glossarion");
+    // A read-only installation (an unpacked package) is timed with its own program.
+    if (!InstallationLayers::writable(programFolder)) {
+        if (QFileInfo(installed).isExecutable())
+            return true;
+        err << "no program in the read-only installation " << programFolder << Qt::endl;
+        return false;
+    }
     const QFileInfo present(installed);
     if (present.exists() && present.size() == built.size()
         && present.lastModified() >= built.lastModified())
@@ -329,7 +361,8 @@ double median(std::vector<double> values)
 int runStartupBench(const StartupBenchOptions &options, QTextStream &out, QTextStream &err)
 {
     const QString root = QFileInfo(options.root).absoluteFilePath();
-    QDir().mkpath(root);
+    if (!QFileInfo::exists(root))
+        QDir().mkpath(root);
     QString programFolder = findProgramFolder(root);
     if (programFolder.isEmpty()) {
         err << "preparing a small installation in " << root << Qt::endl;

@@ -29,6 +29,10 @@ for f in "${expected[@]}"; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -L "$prefix/bin/glossarion" ] || fail "bin/glossarion is not a symbolic link"
+# Only a package marks its installation as the package manager's: an installation of one's own
+# stays writable.
+[ ! -e "$prefix/lib/glossarion/English/packaged" ] || fail "cmake --install marked the installation read-only"
+[ -e "$prefix/share/man/man1/glossarion.1.gz" ] || fail "no manual page installed"
 [ "$(readlink -f "$prefix/bin/glossarion")" = "$(readlink -f "$prefix/lib/glossarion/English/glossarion")" ] \
   || fail "bin/glossarion does not lead to the program"
 [ -x "$prefix/lib/glossarion/English/glossarion" ] || fail "the program is not executable"
@@ -56,7 +60,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail
 # The Debian package.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) \
   || { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1 || true)
+deb=$(ls "$work"/package/glossarion_*.deb 2>/dev/null | head -n 1 || true)
 if [ -z "$deb" ]; then
   fail "no package built"
 else

@@ -35,6 +35,8 @@ packages=(
   python3
   # the install check: the menu entry and the AppStream metadata are validated
   desktop-file-utils appstream
+  # the Debian packages: built with dpkg-deb, checked with lintian
+  dpkg-dev lintian
 )
 
 missing=()

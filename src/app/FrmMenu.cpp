@@ -487,8 +487,7 @@ void FrmMenu::load()
 
     // 7. The category list.
     s.catsTablePath = CatsTable(s).path();
-    s.languageAdsFolder
-        = s.programFolder + QLatin1Char('/') + s.learningLanguage + QStringLiteral("/ads");
+    s.languageAdsFolder = s.programFile(s.learningLanguage + QStringLiteral("/ads"));
     try {
         CatsTable(s).createIfMissing();
     } catch (const dbf::Error &e) {
@@ -570,7 +569,9 @@ void FrmMenu::firstLayout()
     // 6, 7.
     ui->CmdClose_0->setEnabled(true);
     ui->CmdClose_1->setEnabled(true);
-    if (m_updateChecksOn && FileUtils::programFolderWritable(s, m_dialogs, false))
+    // A read-only installation is updated by the system's package manager.
+    if (m_updateChecksOn && !s.installationReadOnly()
+        && FileUtils::programFolderWritable(s, m_dialogs, false))
         automaticUpdateCheck();
 
     // 8, 9.
@@ -641,9 +642,11 @@ void FrmMenu::activated()
 
 void FrmMenu::updateCheckForUpdatesEntry()
 {
-    // Updating writes in the program folder; a learner who cannot write there cannot update.
+    // Updating writes in the program folder; a learner who cannot write there cannot update. In a
+    // read-only installation the check says who updates the program.
     ui->mnuCheckForUpdates->setVisible(
-        FileUtils::programFolderWritable(m_session, m_dialogs, false));
+        m_session.installationReadOnly()
+        || FileUtils::programFolderWritable(m_session, m_dialogs, false));
 }
 
 void FrmMenu::autoShuffle()

@@ -28,8 +28,7 @@ Result run(Session &session)
 {
     Result result;
     const QString data = session.userDataFolder;
-    const QString master = CaseBlindPath::resolve(session.programFolder,
-                                                  session.learningLanguage + QStringLiteral("/db"));
+    const QString master = session.programFile(session.learningLanguage + QStringLiteral("/db"));
     const QFileInfoList masters
         = QDir(master).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     const QString unchanged = QStringLiteral("\n\nNothing was changed.");

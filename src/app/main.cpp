@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
     // while the marker of an interrupted run exists.
     ProgressBar::setResizeLayoutGuard([&session] {
         return session.pendingAction == QLatin1String("managewords")
-            || QFile::exists(QDir(session.programFolder).filePath(QStringLiteral("flag.txt")));
+            || QFile::exists(session.programWritePath(QStringLiteral("flag.txt")));
     });
 
     bool keepRunning = false;

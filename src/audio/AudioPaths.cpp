@@ -3,6 +3,9 @@
 #include "core/session/Session.h"
 #include "core/util/CaseBlindPath.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace AudioPaths {
 
 QString stockPrefix(const QString &categoryTag)
@@ -28,10 +31,9 @@ QString stockPrefix(const QString &categoryTag)
 QString stockAudio(const Session &session, const QString &language, const QString &categoryTag,
                    int audioNo)
 {
-    return CaseBlindPath::resolve(session.programParent,
-                                  QStringLiteral("audio/%1/%2/%3%4.mp3")
-                                      .arg(language, categoryTag, stockPrefix(categoryTag))
-                                      .arg(audioNo));
+    return session.installFile(QStringLiteral("audio/%1/%2/%3%4.mp3")
+                                   .arg(language, categoryTag, stockPrefix(categoryTag))
+                                   .arg(audioNo));
 }
 
 QString compareRecording(const Session &session, const QString &categoryTag, int audioNo)
@@ -47,29 +49,31 @@ QString compareRecording(const Session &session, const QString &categoryTag, con
 
 QString pauseClip(const Session &session, int seconds)
 {
-    return CaseBlindPath::resolve(session.programParent,
-                                  QStringLiteral("audio/misc/%1.mp3").arg(seconds));
+    return session.installFile(QStringLiteral("audio/misc/%1.mp3").arg(seconds));
 }
 
 QString soundsFolder(const Session &session)
 {
-    return CaseBlindPath::resolve(session.programParent, QStringLiteral("audio/sounds"));
+    return session.installFile(QStringLiteral("audio/sounds"));
 }
 
 QString feedbackSound(const Session &session, const QString &fileName)
 {
-    return CaseBlindPath::resolve(session.programParent,
-                                  QStringLiteral("audio/sounds/") + fileName);
+    return session.installFile(QStringLiteral("audio/sounds/") + fileName);
 }
 
 QString micTestRecording(const Session &session)
 {
-    return CaseBlindPath::resolve(session.programFolder, QStringLiteral("miketest.mp3"));
+    const QString path = session.programWritePath(QStringLiteral("miketest.mp3"));
+    // The learner's layer of a read-only installation may not exist yet.
+    if (session.installationReadOnly())
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 QString mixerDing(const Session &session)
 {
-    return CaseBlindPath::resolve(session.programFolder, QStringLiteral("ding.wav"));
+    return session.programFile(QStringLiteral("ding.wav"));
 }
 
 } // namespace AudioPaths

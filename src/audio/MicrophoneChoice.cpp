@@ -3,7 +3,6 @@
 #include "core/SystemRecord.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/Session.h"
-#include "core/util/CaseBlindPath.h"
 
 namespace MicrophoneChoice {
 
@@ -51,8 +50,8 @@ int firstMicrophone(const QStringList &inputNames)
 
 bool store(Session &session, int index, QString *problem)
 {
-    const QString path
-        = CaseBlindPath::resolve(session.programFolder, QStringLiteral("ads/ada.dbf"));
+    // A read-only installation's learner keeps their own copy of the system record.
+    const QString path = session.editableProgramFile(QStringLiteral("ads/ada.dbf"));
     try {
         const SystemRecord record(path, session.databaseKey);
         record.writeNumber(SystemRecord::MicDevice, index);

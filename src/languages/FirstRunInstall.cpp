@@ -6,7 +6,6 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/settings/Register.h"
-#include "core/util/CaseBlindPath.h"
 #include "core/util/FolderChecks.h"
 
 #include <QDir>
@@ -83,12 +82,12 @@ FirstRunInstall::FirstRunInstall(Session &session, DialogService &dialogs)
 
 QString FirstRunInstall::logPath() const
 {
-    return CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("install/install.log"));
+    return m_session.programWritePath(QStringLiteral("install/install.log"));
 }
 
 QString FirstRunInstall::uninstallInfoPath() const
 {
-    return CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("unin.ini"));
+    return m_session.programWritePath(QStringLiteral("unin.ini"));
 }
 
 bool FirstRunInstall::log(int step, const QString &text)
@@ -159,8 +158,13 @@ FirstRunInstall::Outcome FirstRunInstall::install(const QString &typedName,
         return log(7, QStringLiteral("FileName=ERROR")) ? Outcome::BadName : Outcome::Failed;
     }
 
-    const SystemRecord record(
-        CaseBlindPath::resolve(s.programFolder, QStringLiteral("ads/ada.dbf")), s.databaseKey);
+    // In a read-only installation the learner's own copy of the system record is written.
+    const QString recordPath = s.editableProgramFile(QStringLiteral("ads/ada.dbf"));
+    if (recordPath.isEmpty()) {
+        cannotWrite();
+        return Outcome::Failed;
+    }
+    const SystemRecord record(recordPath, s.databaseKey);
     bool installedBefore = false;
     try {
         record.writeText(SystemRecord::UserName, name);

@@ -52,7 +52,7 @@ QString LanguageUninstall::languageOfPair(const QString &pair)
 
 QString LanguageUninstall::adlaPath() const
 {
-    return CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("ads/adla.dbf"));
+    return m_session.programFile(QStringLiteral("ads/adla.dbf"));
 }
 
 QString LanguageUninstall::dataFolder(const QString &language) const
@@ -67,13 +67,14 @@ QStringList LanguageUninstall::folders(const QString &language, bool deleteData)
 {
     QStringList paths;
     const QString data = deleteData ? dataFolder(language) : QString();
-    const QString module = directlyBelow(m_session.programFolder, language);
+    // Only the layer that takes this learner's writes loses the language's files.
+    const QString module = directlyBelow(m_session.programWriteFolder(), language);
     const QString audioRoot = m_session.programParent.isEmpty()
         ? QString()
-        : CaseBlindPath::resolve(m_session.programParent, QStringLiteral("audio"));
+        : m_session.installWritePath(QStringLiteral("audio"));
     const QString audio = directlyBelow(audioRoot, language);
     for (const QString &path : { data, module, audio })
-        if (!path.isEmpty())
+        if (!path.isEmpty() && (path == data || QFileInfo::exists(path)))
             paths << path;
     return paths;
 }
@@ -108,7 +109,10 @@ LanguageUninstall::Result LanguageUninstall::uninstall(const QString &pair, bool
 
     // Not installed any more before anything is deleted; the machine value would otherwise mark
     // the language installed again when the manager next lists it.
-    if (!LanguageRecords::markUninstalled(adlaPath(), s.databaseKey, result.language)) {
+    // In a read-only installation the learner's copy of the list says so; the modules of the
+    // installation stay for the other learners.
+    const QString list = s.editableProgramFile(QStringLiteral("ads/adla.dbf"));
+    if (list.isEmpty() || !LanguageRecords::markUninstalled(list, s.databaseKey, result.language)) {
         result.status = Status::ListMissing;
         return result;
     }

@@ -11,7 +11,6 @@
 #include "core/ui/WindowTexts.h"
 #include "core/ui/frmAbout.h"
 #include "core/ui/frmTip.h"
-#include "core/util/CaseBlindPath.h"
 #include "core/util/NetworkState.h"
 #include "core/util/WebAddresses.h"
 #include "languages/InstallAddresses.h"
@@ -258,12 +257,25 @@ void frmLanguages::buildWindow()
 
 QString frmLanguages::adlaPath() const
 {
-    return CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("ads/adla.dbf"));
+    return m_session.programFile(QStringLiteral("ads/adla.dbf"));
+}
+
+QString frmLanguages::adlaWritePath() const
+{
+    return m_session.editableProgramFile(QStringLiteral("ads/adla.dbf"));
+}
+
+bool frmLanguages::languagesInstallable() const
+{
+    const QString folder = m_session.programWriteFolder();
+    if (m_session.installationReadOnly())
+        QDir().mkpath(folder);
+    return InstallationLayers::writable(folder);
 }
 
 QString frmLanguages::sizesPath() const
 {
-    return m_session.programFolder + QStringLiteral("/install/sizes.txt");
+    return m_session.programFile(QStringLiteral("install/sizes.txt"));
 }
 
 QString frmLanguages::generalSection() const
@@ -322,7 +334,7 @@ bool frmLanguages::start()
         }
     }
 
-    QDir().mkpath(s.programFolder + QStringLiteral("/install"));
+    QDir().mkpath(s.programWritePath(QStringLiteral("install")));
     PackageSizes::ensureFile(sizesPath());
     const QString page = InstallAddresses::languagePage(s);
     lblURL->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(page.toHtmlEscaped()));
@@ -388,7 +400,7 @@ void frmLanguages::fillList()
         } else if (s.machineValue(s.primaryLanguage + QLatin1Char('\\') + entry.folderName)
                    == QLatin1String("1")) {
             cmbLanguage->addItem(title);
-            LanguageRecords::markInstalled(adlaPath(), s.databaseKey, entry.folderName);
+            LanguageRecords::markInstalled(adlaWritePath(), s.databaseKey, entry.folderName);
             installed = true;
         }
         if (installed) {
@@ -450,7 +462,7 @@ void frmLanguages::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     showSizes();
-    if (m_session.ntClassOS && QFileInfo(m_session.programFolder).isWritable()
+    if (m_session.ntClassOS && languagesInstallable()
         && m_session.setting(generalSection(), QStringLiteral("Tip1")) != QLatin1String("1")
         && !m_tipShown) {
         m_tipShown = true;
@@ -470,7 +482,7 @@ void frmLanguages::showEvent(QShowEvent *event)
 void frmLanguages::install(int row)
 {
     Session &s = m_session;
-    if (!QFileInfo(s.programFolder).isWritable())
+    if (!languagesInstallable())
         m_dialogs.information(QStringLiteral("Install Language"),
                               QStringLiteral("Please note that if you are not an administrator of "
                                              "this PC you will not be able to install languages"));
@@ -490,7 +502,7 @@ void frmLanguages::install(int row)
     lblInstalLanguage->setText(flx1->item(row, 1)->text());
     lblInstalLanguage->show();
 
-    const PackageUnpacker unpacker(s.programFolder, s.programParent);
+    const PackageUnpacker unpacker(s.programWriteFolder(), s.installWriteRoot());
     if (QFileInfo::exists(unpacker.keptArchive(s.learningLanguage))) {
         m_packagePresent = true;
         list(QStringLiteral(". Setup file already downloaded"));
@@ -500,10 +512,10 @@ void frmLanguages::install(int row)
         cmdDownload->setText(QStringLiteral("Download Now"));
         list(QStringLiteral(".. Click ") + Quote + QStringLiteral("Download Now") + Quote
              + QStringLiteral(" to continue"));
-        QDir().mkpath(s.programParent + QStringLiteral("/audio/") + s.learningLanguage);
+        QDir().mkpath(s.installWriteRoot() + QStringLiteral("/audio/") + s.learningLanguage);
         for (const char *folder : { "UserData", "ads", "db" })
-            QDir().mkpath(s.programFolder + QLatin1Char('/') + s.learningLanguage + QLatin1Char('/')
-                          + QLatin1String(folder));
+            QDir().mkpath(s.programWriteFolder() + QLatin1Char('/') + s.learningLanguage
+                          + QLatin1Char('/') + QLatin1String(folder));
     }
     cmdDownload->setEnabled(true);
     cmdDownload->setFocus();
@@ -529,7 +541,7 @@ void frmLanguages::downloadNow()
     cmdManualDownload->hide();
     lstProgress->clear();
     m_chineseInstall = LanguageNames::isChinese(m_session.learningLanguage);
-    const PackageUnpacker unpacker(m_session.programFolder, m_session.programParent);
+    const PackageUnpacker unpacker(m_session.programWriteFolder(), m_session.installWriteRoot());
     if (QFileInfo::exists(unpacker.keptArchive(m_session.learningLanguage))) {
         unpack(QString());
         return;
@@ -546,11 +558,11 @@ void frmLanguages::unpack(const QString &downloadedPackage)
 {
     Session &s = m_session;
     const QString language = s.learningLanguage;
-    LanguageRecords::markUnpackStarted(adlaPath(), s.databaseKey, language);
+    LanguageRecords::markUnpackStarted(adlaWritePath(), s.databaseKey, language);
     m_installStarted = true;
     chkDefault->setEnabled(true);
 
-    PackageUnpacker unpacker(s.programFolder, s.programParent);
+    PackageUnpacker unpacker(s.programWriteFolder(), s.installWriteRoot());
     const bool present = downloadedPackage.isEmpty()
         ? QFileInfo::exists(unpacker.keptArchive(language))
         : QFileInfo::exists(downloadedPackage);
@@ -581,7 +593,7 @@ void frmLanguages::unpack(const QString &downloadedPackage)
         return;
     }
 
-    LanguageRecords::markInstalled(adlaPath(), s.databaseKey, language);
+    LanguageRecords::markInstalled(adlaWritePath(), s.databaseKey, language);
     // The list is read again, so that the language shows as every installed one does: its row
     // ticked and called installed (to a screen reader too), its pair named "English-…" in the
     // language box, and chosen there.

@@ -87,6 +87,10 @@ private:
     void exitManager();
     void checkForUpdates();
     void list(const QString &line);
+    // The language list where it may be changed: the learner's copy in a read-only installation.
+    QString adlaWritePath() const;
+    // Whether languages can be installed where this learner's installs go.
+    bool languagesInstallable() const;
     QString adlaPath() const;
     QString sizesPath() const;
     QString generalSection() const;

@@ -331,7 +331,7 @@ Outcome generate(const Session &session, const Inputs &inputs, const QString &ta
     staging.write(QStringLiteral("system.txt"), system);
 
     QString log;
-    const QString ads = CaseBlindPath::resolve(session.programFolder, QStringLiteral("ads"));
+    const QString ads = session.programFile(QStringLiteral("ads"));
     const struct
     {
         const char *table;
@@ -379,7 +379,7 @@ Outcome generate(const Session &session, const Inputs &inputs, const QString &ta
                       + QStringLiteral("Autoupdate = ") + machine("Updates") + Eol
                       + QStringLiteral("Last update = ") + machine("LastUpdate") + Eol);
 
-    const QDir install(CaseBlindPath::resolve(session.programFolder, QStringLiteral("install")));
+    const QDir install(session.programFile(QStringLiteral("install")));
     for (const QString &name : install.entryList({ QStringLiteral("*.log") }, QDir::Files))
         staging.copy(install.filePath(name), name);
 

@@ -118,12 +118,25 @@ void saveUpdateInterval(Session &session, const QString &interval)
 
 QString soundsFolder(const Session &session)
 {
+    if (session.installationReadOnly())
+        return session.installWritePath(QStringLiteral("audio/sounds"));
     return AudioPaths::soundsFolder(session);
 }
 
-QStringList soundNames(const QString &folder)
+QString sharedSoundsFolder(const Session &session)
+{
+    if (!session.installationReadOnly())
+        return QString();
+    return CaseBlindPath::resolve(session.layers.systemRoot(), QStringLiteral("audio/sounds"));
+}
+
+namespace {
+
+QStringList soundNamesIn(const QString &folder)
 {
     QStringList names;
+    if (folder.isEmpty())
+        return names;
     for (const QFileInfo &file :
          QDir(folder).entryInfoList({ QStringLiteral("*.mp3"), QStringLiteral("*.wav") },
                                     QDir::Files, QDir::Name | QDir::IgnoreCase))
@@ -131,10 +144,9 @@ QStringList soundNames(const QString &folder)
     return names;
 }
 
-QString soundFile(const QString &folder, const QString &name)
+QString soundFileIn(const QString &folder, const QString &name)
 {
-    // A sound is a file of the folder itself, whatever a stored name says.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    if (folder.isEmpty())
         return QString();
     for (const char *extension : { ".mp3", ".wav" }) {
         const QString path = CaseBlindPath::resolve(folder, name + QLatin1String(extension));
@@ -144,13 +156,35 @@ QString soundFile(const QString &folder, const QString &name)
     return QString();
 }
 
-int soundEntry(const QString &stored, const QStringList &names, const QString &folder)
+} // namespace
+
+QStringList soundNames(const QString &folder, const QString &shared)
+{
+    QStringList names = soundNamesIn(folder);
+    const QStringList own = names;
+    for (const QString &name : soundNamesIn(shared))
+        if (!own.contains(name, Qt::CaseInsensitive))
+            names << name;
+    return names;
+}
+
+QString soundFile(const QString &folder, const QString &name, const QString &shared)
+{
+    // A sound is a file of the folder itself, whatever a stored name says.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QString();
+    const QString own = soundFileIn(folder, name);
+    return own.isEmpty() ? soundFileIn(shared, name) : own;
+}
+
+int soundEntry(const QString &stored, const QStringList &names, const QString &folder,
+               const QString &shared)
 {
     if (stored.trimmed().compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0)
         return 0;
     for (int k = 0; k < names.size(); ++k)
         if (names[k].compare(stored, Qt::CaseInsensitive) == 0
-            && !soundFile(folder, names[k]).isEmpty())
+            && !soundFile(folder, names[k], shared).isEmpty())
             return k + 1;
     return -1;
 }
@@ -185,8 +219,7 @@ QString importTarget(const QString &folder, const QString &chosen, QString *prob
 bool changeDirection(Session &session, QString *problem)
 {
     const bool learningFirst = session.primaryFirst;
-    const QString adla
-        = CaseBlindPath::resolve(session.programFolder, QStringLiteral("ads/adla.dbf"));
+    const QString adla = session.editableProgramFile(QStringLiteral("ads/adla.dbf"));
     if (!LanguageRecords::setOrderMarker(adla, session.databaseKey, session.learningLanguage,
                                          learningFirst, problem))
         return false;

@@ -50,17 +50,21 @@ void saveTimeKeeping(Session &session, int minutes, bool enabled);
 void saveUpdateInterval(Session &session, const QString &interval);
 
 // ---- sounds
-// programParent/audio/sounds.
+// programParent/audio/sounds, where sounds are imported; in a read-only installation the
+// learner's own sounds folder, over the installation's (sharedSoundsFolder).
 QString soundsFolder(const Session &session);
+// The read-only installation's sounds folder beneath the learner's, or "" when there is none.
+QString sharedSoundsFolder(const Session &session);
 // The base names of the folder's .mp3 and .wav files (any letter case), in name order; a sound
-// present as both is listed twice.
-QStringList soundNames(const QString &folder);
-// The file of a listed sound: name.mp3, else name.wav, found whatever the letter case; "" when
-// neither exists.
-QString soundFile(const QString &folder, const QString &name);
+// present as both is listed twice. Names of `shared` that the folder lacks follow in their order.
+QStringList soundNames(const QString &folder, const QString &shared = QString());
+// The file of a listed sound: name.mp3, else name.wav, found whatever the letter case, in the
+// folder and then in `shared`; "" when neither exists.
+QString soundFile(const QString &folder, const QString &name, const QString &shared = QString());
 // Which entry of a sound combo a stored value selects: 0 (the "none" entry) for "none", k + 1 for
 // names[k] when it equals the value ignoring case and its file exists, -1 for nothing.
-int soundEntry(const QString &stored, const QStringList &names, const QString &folder);
+int soundEntry(const QString &stored, const QStringList &names, const QString &folder,
+               const QString &shared = QString());
 // Where an imported sound is copied: the chosen file's base name in `folder`, found whatever the
 // letter case of the files there. Empty, with `problem` saying why, for a name that holds "\"
 // or "..", that does not end in ".mp3" or ".wav" (any case), or whose place would not lie

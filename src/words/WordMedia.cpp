@@ -28,10 +28,8 @@ QString stockAudioPath(const Session &session, const QString &tag, const QString
     const QString language
         = side == Side::Primary ? session.primaryLanguage : session.learningLanguage;
     const QString filePrefix = prefix.startsWith(QLatin1Char('\\')) ? prefix.mid(1) : prefix;
-    return CaseBlindPath::resolve(session.programParent,
-                                  QStringLiteral("audio/") + language + Slash + tag + Slash
-                                      + filePrefix + QString::number(audioNo)
-                                      + QStringLiteral(".mp3"));
+    return session.installFile(QStringLiteral("audio/") + language + Slash + tag + Slash
+                               + filePrefix + QString::number(audioNo) + QStringLiteral(".mp3"));
 }
 
 Audio audio(const Session &session, const L::Category &category, const CategoryTable::Word &word,
@@ -86,8 +84,7 @@ QList<bool> ownAudioNumbers(const QList<CategoryTable::Word> &words)
 
 QString archivePath(const Session &session, const QString &archiveName)
 {
-    return CaseBlindPath::resolve(session.programParent,
-                                  QStringLiteral("images/") + archiveName + QStringLiteral(".zip"));
+    return session.installFile(QStringLiteral("images/") + archiveName + QStringLiteral(".zip"));
 }
 
 std::optional<Picture> picture(const Session &session, const L::Category &category,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dbf/DatabaseKey.h"
+#include "core/util/InstallationLayers.h"
 
 #include <QString>
 #include <QVector>
@@ -43,6 +44,9 @@ struct Session
     QString tkTablePath;
     QString catsTablePath;
     QString helpFile; // programParent/help<N>.chm
+    // The installation's layers: the system installation at programParent and, when it is
+    // read-only, the learner's layer over it. Unset (no system root) means programParent alone.
+    InstallationLayers layers;
 
     // ---- interface texts: slot 0 holds the texts of the primary language by id
     QVector<QVector<QString>> interfaceTexts = QVector<QVector<QString>>(2);
@@ -111,6 +115,26 @@ struct Session
     // Sections built from the user and the pair.
     QString userSection(const QString &sub) const; // userName\sub
     QString pairSubSection(const QString &sub) const; // pairSection\sub
+
+    // Files of the installation, looked up in the learner's layer first: `relative` below
+    // programParent ("audio/sounds") or below programFolder ("ads/adla.dbf").
+    QString installFile(const QString &relative) const;
+    QString programFile(const QString &relative) const;
+    // Where a file of the installation is written: the installation itself when it is writable,
+    // the learner's layer when it is read-only.
+    QString installWritePath(const QString &relative) const;
+    QString programWritePath(const QString &relative) const;
+    // The program folder and installation root that take the writes.
+    QString programWriteFolder() const;
+    QString installWriteRoot() const;
+    // Where a file of the program folder can be changed: the file itself, or in a read-only
+    // installation the learner's copy of it, made when needed; "" when it cannot be made.
+    QString editableProgramFile(const QString &relative) const;
+    // `name` in `folder`, a folder of either layer (adsFolder, languageAdsFolder): looked up in
+    // the learner's layer first as well, since that may hold only part of a system folder.
+    QString installFileIn(const QString &folder, const QString &name) const;
+    // The installation is read-only and the learner's layer takes the writes.
+    bool installationReadOnly() const;
 
     // Machine-wide values under machineKey (name may hold more levels: "English\LastLanguage").
     QString machineValue(const QString &name) const;

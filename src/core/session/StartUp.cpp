@@ -10,7 +10,6 @@
 #include "core/session/StartUpWindows.h"
 #include "core/settings/Register.h"
 #include "core/settings/UserSettings.h"
-#include "core/util/CaseBlindPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,13 +34,16 @@ bool StartUp::run(const QString &programFolder)
     Session &s = m_session;
     const QDir folder(QFileInfo(programFolder).absoluteFilePath());
 
-    // 1. A left-over marker of an interrupted run.
-    QFile::remove(folder.filePath(QStringLiteral("flag.txt")));
-
-    // 2. Folders.
+    // 2. Folders, and the layers of the installation: a read-only installation leaves the
+    // learner's writes to the learner's own layer.
     s.programFolder = folder.absolutePath();
     s.programParent = QFileInfo(s.programFolder).absolutePath();
-    s.adsFolder = CaseBlindPath::resolve(s.programFolder, QStringLiteral("ads"));
+    s.layers = InstallationLayers::forRoot(s.programParent);
+    s.adsFolder = s.programFile(QStringLiteral("ads"));
+
+    // 1. A left-over marker of an interrupted run.
+    QFile::remove(s.programWritePath(QStringLiteral("flag.txt")));
+
     s.primaryLanguage = folder.dirName();
     openSettingsStores();
 
@@ -89,10 +91,16 @@ void StartUp::openSettingsStores()
     Session &s = m_session;
     if (!s.userSettings)
         s.userSettings = std::make_unique<UserSettings>();
-    if (!s.machine)
-        s.machine = std::make_unique<Register>(s.programParent + QStringLiteral("/machine.ini"),
-                                               s.userSettings->folder()
-                                                   + QStringLiteral("/user-registry.ini"));
+    if (!s.machine) {
+        const QString userRegistry
+            = s.userSettings->folder() + QStringLiteral("/user-registry.ini");
+        const QString installed = s.programParent + QStringLiteral("/machine.ini");
+        // The machine values a learner changes in a read-only installation are their own.
+        if (s.layers.readOnly())
+            s.machine = std::make_unique<Register>(machineFileOfLearner(), userRegistry, installed);
+        else
+            s.machine = std::make_unique<Register>(installed, userRegistry);
+    }
     const QString keyText = s.machine->read(s.machineKey + QStringLiteral("\\DatabaseKey"));
     s.databaseKey
         = dbf::DatabaseKey::fromText(keyText.isEmpty() ? dbf::DatabaseKey::defaultText() : keyText);
@@ -101,7 +109,7 @@ void StartUp::openSettingsStores()
 bool StartUp::loadInterfaceTexts()
 {
     Session &s = m_session;
-    const QString path = CaseBlindPath::resolve(s.programFolder, QStringLiteral("ads/adg.dbf"));
+    const QString path = s.programFile(QStringLiteral("ads/adg.dbf"));
     const QFileInfo file(path);
     const QString stamp = file.absoluteFilePath() + QLatin1Char('|') + QString::number(file.size())
         + QLatin1Char('|') + QString::number(file.lastModified().toMSecsSinceEpoch());
@@ -130,7 +138,7 @@ bool StartUp::loadInterfaceTexts()
 bool StartUp::readSystemRecord()
 {
     Session &s = m_session;
-    const QString path = CaseBlindPath::resolve(s.programFolder, QStringLiteral("ads/ada.dbf"));
+    const QString path = s.programFile(QStringLiteral("ads/ada.dbf"));
     const QString fatal = QStringLiteral(
         "An Important Glossarion file is missing or corrupt. Please re-install Glossarion.");
     if (!QFileInfo::exists(path)) {
@@ -160,6 +168,12 @@ void StartUp::computeScriptFlags()
     s.arabicLearning = LanguageNames::isArabic(s.learningLanguage);
     s.nonLatinScript = LanguageNames::isNonLatin(s.primaryLanguage)
         || LanguageNames::isNonLatin(s.learningLanguage);
+}
+
+QString StartUp::machineFileOfLearner()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/glossarion/machine.ini");
 }
 
 QString StartUp::userDataRoot() const
@@ -217,8 +231,7 @@ bool StartUp::loadLanguage(const QString &chosen, bool makeDefault)
                   makeDefault ? QStringLiteral("1") : QStringLiteral("0"));
     s.saveSetting(languageSection, QStringLiteral("DefaultLanguage"), s.learningLanguage);
     s.userDataFolder = userDataRoot() + QLatin1Char('/') + s.learningLanguage;
-    s.adsFolder
-        = CaseBlindPath::resolve(s.programFolder, s.learningLanguage + QStringLiteral("/ads"));
+    s.adsFolder = s.programFile(s.learningLanguage + QStringLiteral("/ads"));
     s.saveMachineValue(s.primaryLanguage + QStringLiteral("\\LastLanguage"), s.learningLanguage);
 
     // 10. The texts stay those of the primary language.
@@ -260,8 +273,7 @@ bool StartUp::createUserData()
     s.saveSetting(s.pairSubSection(QStringLiteral("Categories")), QStringLiteral("FirstPhrasesP"),
                   QStringLiteral("1"));
 
-    const QString master
-        = CaseBlindPath::resolve(s.programFolder, s.learningLanguage + QStringLiteral("/db"));
+    const QString master = s.programFile(s.learningLanguage + QStringLiteral("/db"));
     const QFileInfo target(s.userDataFolder);
     auto fail = [&](const QString &detail) {
         m_dialogs.error(QStringLiteral("Load Language"),

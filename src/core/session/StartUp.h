@@ -25,6 +25,9 @@ public:
     QString userDataRoot() const;
     // The same for a user, without a message: "" when the Documents folder cannot be located.
     static QString userDataRootOf(const QString &userName);
+    // The machine values of the learner in a read-only installation:
+    // $XDG_CONFIG_HOME/glossarion/machine.ini.
+    static QString machineFileOfLearner();
     // Reads the interface texts of the primary language into the session; false (after a
     // message) when adg.dbf cannot be read. Texts already read from the same, unchanged file
     // are kept.

@@ -21,9 +21,11 @@ Root rootOf(const QString &name)
 
 } // namespace
 
-Register::Register(const QString &machineFile, const QString &userFile)
+Register::Register(const QString &machineFile, const QString &userFile,
+                   const QString &sharedMachineFile)
     : m_machine(machineFile)
     , m_user(userFile)
+    , m_shared(sharedMachineFile)
 { }
 
 std::optional<Register::Location> Register::locate(const QString &path) const
@@ -66,11 +68,19 @@ QString Register::read(const QString &path) const
     const std::optional<Location> location = locate(path);
     if (!location)
         return QString();
-    return location->file->value(location->section, location->name).value_or(QString());
+    std::optional<QString> value = location->file->value(location->section, location->name);
+    if (!value && location->file == &m_machine && !m_shared.path().isEmpty())
+        value = m_shared.value(location->section, location->name);
+    return value.value_or(QString());
 }
 
 bool Register::remove(const QString &path)
 {
     const std::optional<Location> location = locate(path);
-    return location && location->file->remove(location->section, location->name);
+    if (!location)
+        return false;
+    if (location->file == &m_machine && !m_shared.path().isEmpty()
+        && m_shared.value(location->section, location->name))
+        return location->file->setValue(location->section, location->name, QString());
+    return location->file->remove(location->section, location->name);
 }

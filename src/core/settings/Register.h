@@ -16,13 +16,20 @@
 // No function reports an error: a value that cannot be read reads as "", and a write to an unknown
 // root, an invalid path or a file that cannot be written does nothing (the return values say
 // whether the change reached the disk, for callers that care).
+//
+// The machine file may have a shared file beneath it (a read-only installation's machine.ini
+// under the learner's own): a machine value missing from the machine file is read from the shared
+// one, writes always go to the machine file, and removing a value that the shared file holds
+// leaves an empty value in the machine file over it.
 class Register
 {
 public:
-    Register(const QString &machineFile, const QString &userFile);
+    Register(const QString &machineFile, const QString &userFile,
+             const QString &sharedMachineFile = QString());
 
     QString machineFile() const { return m_machine.path(); }
     QString userFile() const { return m_user.path(); }
+    QString sharedMachineFile() const { return m_shared.path(); }
 
     bool writeText(const QString &path, const QString &value);
     // Stored as its decimal text, so it reads back as that text.
@@ -43,4 +50,5 @@ private:
 
     mutable SettingsFile m_machine;
     mutable SettingsFile m_user;
+    mutable SettingsFile m_shared;
 };

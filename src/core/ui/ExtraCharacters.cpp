@@ -2,7 +2,6 @@
 
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
-#include "core/util/CaseBlindPath.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -12,7 +11,7 @@ namespace ExtraCharacters {
 
 QString tablePath(const Session &session)
 {
-    return CaseBlindPath::resolve(session.languageAdsFolder, QStringLiteral("adsc.dbf"));
+    return session.installFileIn(session.languageAdsFolder, QStringLiteral("adsc.dbf"));
 }
 
 List load(const Session &session)

@@ -1,7 +1,6 @@
 #include "core/ui/PictureDisplay.h"
 
 #include "core/session/Session.h"
-#include "core/util/CaseBlindPath.h"
 #include "core/util/ZipArchive.h"
 
 #include <QDir>
@@ -29,8 +28,8 @@ std::optional<QPixmap> loadPicture(const Session &session, const QString &pictur
 {
     if (!isPlainName(archiveName))
         return std::nullopt;
-    const QString archivePath = CaseBlindPath::resolve(
-        session.programParent, QStringLiteral("images/") + archiveName + QStringLiteral(".zip"));
+    const QString archivePath
+        = session.installFile(QStringLiteral("images/") + archiveName + QStringLiteral(".zip"));
     if (session.programParent.isEmpty() || !QFileInfo(archivePath).isFile())
         return std::nullopt;
     if (session.userDataFolder.isEmpty() || !QFileInfo(session.userDataFolder).isDir())

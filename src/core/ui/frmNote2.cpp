@@ -4,7 +4,6 @@
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
 #include "core/ui/WindowTexts.h"
-#include "core/util/CaseBlindPath.h"
 
 #include <QHeaderView>
 
@@ -46,7 +45,7 @@ void frmNote2::setDetails(const QString &score, const QString &recordings, const
 
 QString frmNote2::passMark(const Session &session)
 {
-    const QString path = CaseBlindPath::resolve(session.adsFolder, QStringLiteral("adopt.dbf"));
+    const QString path = session.installFileIn(session.adsFolder, QStringLiteral("adopt.dbf"));
     try {
         dbf::Table table(path, dbf::OpenMode::ReadOnly, session.databaseKey);
         if (!table.first() || table.fieldCount() < 36)

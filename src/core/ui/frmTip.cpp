@@ -4,7 +4,6 @@
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/WindowTexts.h"
-#include "core/util/CaseBlindPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,8 +89,7 @@ void frmTip::showStartUpTips()
     if (!ok)
         tip = 1;
 
-    const QString path
-        = CaseBlindPath::resolve(m_session.programFolder, QStringLiteral("ads/adtd.dbf"));
+    const QString path = m_session.programFile(QStringLiteral("ads/adtd.dbf"));
     if (!QFileInfo(path).isFile()) {
         m_dialogs.messageBox(QStringLiteral("Glossarion"),
                              QStringLiteral("The file ") + QDir::toNativeSeparators(path)

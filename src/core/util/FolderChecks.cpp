@@ -2,6 +2,7 @@
 
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
+#include "core/util/InstallationLayers.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,13 @@ QString containingFolder(const QString &path)
 bool programFolderWritable(const Session &session, DialogService &dialogs, bool showMessage)
 {
     bool created = false;
-    if (!session.programFolder.isEmpty()) {
-        QFile probe(QDir(session.programFolder).filePath(QStringLiteral("test.tmp")));
+    const QString folder = session.programWriteFolder();
+    // A read-only installation is not probed (the superuser could write there all the same); the
+    // learner's layer that takes its writes is, once it exists.
+    if (session.installationReadOnly())
+        QDir().mkpath(folder);
+    if (!folder.isEmpty() && InstallationLayers::writable(folder)) {
+        QFile probe(QDir(folder).filePath(QStringLiteral("test.tmp")));
         created = probe.open(QIODevice::WriteOnly);
         if (created) {
             probe.close();

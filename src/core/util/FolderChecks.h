@@ -7,7 +7,8 @@ struct Session;
 
 namespace FileUtils {
 
-// Whether files can be created in the program folder: creates and deletes test.tmp there. When
+// Whether files can be created where the program folder's files are written (the program folder,
+// or the learner's layer of a read-only installation): creates and deletes test.tmp there. When
 // it cannot and `showMessage` is set, an error box titled "Update Language" says so.
 bool programFolderWritable(const Session &session, DialogService &dialogs, bool showMessage);
 

@@ -21,7 +21,13 @@ std::optional<qint64> freeBytes(const QString &folder)
 bool freeSpaceCheck(Session &session, DialogService &dialogs, const DiskQuery &query)
 {
     session.dialogAnswer = false;
-    const std::optional<qint64> free = query ? query(session.programFolder) : std::nullopt;
+    // Installs go to the program folder, or to the learner's layer of a read-only installation,
+    // which may not exist yet: its nearest existing folder stands for it.
+    QString folder = session.programWriteFolder();
+    while (session.installationReadOnly() && !QFileInfo::exists(folder)
+           && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    const std::optional<qint64> free = query ? query(folder) : std::nullopt;
     if (!free) {
         dialogs.error(QStringLiteral("Glossarion"), QStringLiteral("Drive Not Available"));
         return true;

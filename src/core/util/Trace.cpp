@@ -3,6 +3,7 @@
 #include "core/session/Session.h"
 #include "core/util/CaseBlindPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,5 +20,8 @@ bool appendTrace(const QString &programFolder, const QString &text)
 
 bool trace(const Session &session, const QString &text)
 {
-    return appendTrace(session.programFolder, text);
+    const QString folder = session.programWriteFolder();
+    if (session.installationReadOnly())
+        QDir().mkpath(folder);
+    return appendTrace(folder, text);
 }

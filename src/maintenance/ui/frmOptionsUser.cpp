@@ -67,8 +67,10 @@ frmOptionsUser::frmOptionsUser(Session &session, DialogService &dialogs, Service
     fillSounds();
     for (std::size_t i = 0; i < m_sounds.size(); ++i)
         m_sounds[i]->setCurrentIndex(UserOptions::soundEntry(
-            stored[int(i)], UserOptions::soundNames(UserOptions::soundsFolder(m_session)),
-            UserOptions::soundsFolder(m_session)));
+            stored[int(i)],
+            UserOptions::soundNames(UserOptions::soundsFolder(m_session),
+                                    UserOptions::sharedSoundsFolder(m_session)),
+            UserOptions::soundsFolder(m_session), UserOptions::sharedSoundsFolder(m_session)));
     for (QComboBox *combo : m_sounds)
         combo->installEventFilter(this);
     activateSound(0);
@@ -148,7 +150,8 @@ bool frmOptionsUser::eventFilter(QObject *watched, QEvent *event)
 
 void frmOptionsUser::fillSounds()
 {
-    const QStringList names = UserOptions::soundNames(UserOptions::soundsFolder(m_session));
+    const QStringList names = UserOptions::soundNames(UserOptions::soundsFolder(m_session),
+                                                      UserOptions::sharedSoundsFolder(m_session));
     const QString none = text(566).isEmpty() ? None : text(566);
     for (QComboBox *combo : m_sounds) {
         const QSignalBlocker quiet(combo);
@@ -188,7 +191,8 @@ void frmOptionsUser::play()
         return;
     }
     const QString path
-        = UserOptions::soundFile(UserOptions::soundsFolder(m_session), combo->currentText());
+        = UserOptions::soundFile(UserOptions::soundsFolder(m_session), combo->currentText(),
+                                 UserOptions::sharedSoundsFolder(m_session));
     if (path.isEmpty()) {
         m_dialogs.messageWindow(m_session, text(259));
         return;

@@ -6,7 +6,6 @@
 #include "core/dbf/Table.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
-#include "core/util/CaseBlindPath.h"
 #include "core/util/Trace.h"
 #include "study/testing/Hotlist.h"
 #include "study/testing/TestPauses.h"
@@ -627,7 +626,7 @@ void TestEngine::endTest()
     TestRun &r = m_run;
     Session &s = m_session;
     if (!s.programFolder.isEmpty()) {
-        const QString debug = CaseBlindPath::resolve(s.programFolder, QStringLiteral("debug.txt"));
+        const QString debug = s.programWritePath(QStringLiteral("debug.txt"));
         if (QFileInfo::exists(debug))
             QFile::remove(debug);
     }

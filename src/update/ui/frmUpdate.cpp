@@ -100,9 +100,24 @@ void frmUpdate::startAutomatic(Session &session, DialogService &dialogs, QWidget
 
 void frmUpdate::startCheck()
 {
+    // The package manager owns a read-only installation's program: nothing is fetched or offered.
+    if (m_session.installationReadOnly()) {
+        hide();
+        if (m_mode == Mode::Manual)
+            m_dialogs.information(Title, packageManagerNotice());
+        done(Rejected);
+        return;
+    }
     m_frame = 0;
     m_animation.start();
     m_check.start(m_settings.address, m_settings.key);
+}
+
+QString frmUpdate::packageManagerNotice()
+{
+    return QStringLiteral("This copy of Glossarion is installed for every user of this computer "
+                          "and cannot update itself. The system's package manager updates the "
+                          "program: install the updates your system offers for Glossarion.");
 }
 
 void frmUpdate::onChecked(const VersionFile &version)

@@ -41,6 +41,8 @@ public:
 
     // Starts the check (the window calls it when shown in manual mode).
     void startCheck();
+    // What a manual check says in an installation the system's package manager updates.
+    static QString packageManagerNotice();
     // Whether a verified version file arrived.
     bool checked() const { return m_checked; }
 

@@ -135,3 +135,30 @@ TEST(Register, WritesWithoutRightsAreSilent)
     EXPECT_FALSE(unnamed.writeText(machineKey + "\\Installs", "1"));
     EXPECT_EQ(unnamed.read(machineKey + "\\Installs"), "");
 }
+
+// A read-only installation's machine.ini under the learner's own: read through, never written.
+TEST(Register, ASharedMachineFileIsReadBeneathAndNeverWritten)
+{
+    TempDir dir;
+    {
+        Register shared(dir.file("system/machine.ini"), QString());
+        ASSERT_TRUE(shared.writeText(machineKey + "\\UpdateKey", "system key"));
+        ASSERT_TRUE(shared.writeText(machineKey + "\\English\\Spanish", "1"));
+    }
+    const QByteArray system = TestFiles::read(dir.file("system/machine.ini"));
+    Register reg(dir.file("own/machine.ini"), dir.file("user.ini"), dir.file("system/machine.ini"));
+    EXPECT_EQ(reg.sharedMachineFile(), dir.file("system/machine.ini"));
+
+    EXPECT_EQ(reg.read(machineKey + "\\UpdateKey"), QStringLiteral("system key"));
+    ASSERT_TRUE(reg.writeText(machineKey + "\\UpdateKey", "own key"));
+    EXPECT_EQ(reg.read(machineKey + "\\UpdateKey"), QStringLiteral("own key"));
+    // Removing a shared value hides it for this learner.
+    EXPECT_TRUE(reg.remove(machineKey + "\\English\\Spanish"));
+    EXPECT_EQ(reg.read(machineKey + "\\English\\Spanish"), QString());
+    // The user root never reads the shared file.
+    EXPECT_EQ(reg.read("HKCU\\Software\\GlossarionML Full\\UpdateKey"), QString());
+
+    EXPECT_EQ(TestFiles::read(dir.file("system/machine.ini")), system);
+    EXPECT_EQ(Register(dir.file("own/machine.ini"), QString()).read(machineKey + "\\UpdateKey"),
+              QStringLiteral("own key"));
+}
