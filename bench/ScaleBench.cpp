@@ -79,16 +79,21 @@ void resetPeak()
         clear.write("5");
 }
 
-// The longest stretch the GUI thread's event loop spent between two of its passes: from waking
-// up (or from the previous pass when it did not wait) until it is about to wait again.
+// The longest stretch the GUI thread's event loop spent between two of its passes: the longest
+// gap between two signs of life of the loop, which are its about-to-wait and woken-up signals and
+// a timer due every millisecond (so that waiting never counts as more than that).
 class StallMeter : public QObject
 {
 public:
     StallMeter()
     {
         auto *dispatcher = QAbstractEventDispatcher::instance();
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &StallMeter::blocking);
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &StallMeter::woke);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &StallMeter::pass);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &StallMeter::pass);
+        m_heartbeat.setTimerType(Qt::PreciseTimer);
+        m_heartbeat.setInterval(1);
+        connect(&m_heartbeat, &QTimer::timeout, this, &StallMeter::pass);
+        m_heartbeat.start();
         m_clock.start();
         reset();
     }
@@ -96,37 +101,21 @@ public:
     {
         m_longest = 0;
         m_last = m_clock.nsecsElapsed();
-        m_waiting = false;
     }
-    double longestMs() const
-    {
-        // A stretch still running counts as well.
-        const qint64 running = m_waiting ? 0 : m_clock.nsecsElapsed() - m_last;
-        return double(std::max(m_longest, running)) / 1e6;
-    }
+    double longestMs() const { return double(m_longest) / 1e6; }
 
 private:
-    void blocking()
+    void pass()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        if (!m_waiting)
-            m_longest = std::max(m_longest, now - m_last);
+        m_longest = std::max(m_longest, now - m_last);
         m_last = now;
-        m_waiting = true;
-    }
-    void woke()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        if (!m_waiting)
-            m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-        m_waiting = false;
     }
 
     QElapsedTimer m_clock;
+    QTimer m_heartbeat;
     qint64 m_longest = 0;
     qint64 m_last = 0;
-    bool m_waiting = false;
 };
 
 struct Measure
