@@ -7,6 +7,7 @@
 #include "Mp3Bench.h"
 #include "RecountBench.h"
 #include "RestoreBench.h"
+#include "ScaleBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
 #include "UninstallBench.h"
@@ -15,6 +16,9 @@
 #include <QCoreApplication>
 #ifdef GLOSSARION_DRILLS_BENCH
 #include <QGuiApplication>
+#endif
+#ifdef GLOSSARION_SCALE_BENCH
+#include <QApplication>
 #endif
 #include <QTextStream>
 
@@ -25,6 +29,18 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef GLOSSARION_SCALE_BENCH
+    // The scale benchmark drives the program's windows, offscreen unless a display is asked for.
+    const bool windows = std::any_of(
+        argv + 1, argv + argc, [](const char *arg) { return std::string_view(arg) == "scale"; });
+    if (windows && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> widgetApplication;
+    if (windows)
+        widgetApplication = std::make_unique<QApplication>(argc, argv);
+#else
+    std::unique_ptr<QCoreApplication> widgetApplication;
+#endif
 #ifdef GLOSSARION_DRILLS_BENCH
     // Printing needs a GUI application; without a display it draws offscreen.
     const bool printing = std::any_of(
@@ -32,11 +48,13 @@ int main(int argc, char *argv[])
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application = printing
-        ? std::make_unique<QGuiApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> application = widgetApplication ? std::move(widgetApplication)
+        : printing ? std::make_unique<QGuiApplication>(argc, argv)
+                   : std::make_unique<QCoreApplication>(argc, argv);
 #else
-    auto application = std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> application = widgetApplication
+        ? std::move(widgetApplication)
+        : std::make_unique<QCoreApplication>(argc, argv);
 #endif
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("glossarion-bench"));
@@ -73,7 +91,11 @@ int main(int argc, char *argv[])
         "compare: builds 17 category tables of 5000 words (--records N) and times the compare\n"
         "window's count of recorded words against reading and decrypting the same files.\n\n"
         "drills: prints a drill of 2000 pairs (--records N) to PDF and times it against a bare\n"
-        "QPainter writing the same lines."));
+        "QPainter writing the same lines.\n\n"
+        "scale: builds (once, in --folder or a folder of the temporary folder) a learner with\n"
+        "50,000 words in Custom 1 (--records N) and one with 5,000, the other categories 5,000\n"
+        "each, and drives the windows offscreen through a learner's steps: the time, longest\n"
+        "event-loop stall and peak resident size of each step at both sizes."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("benchmark"), QStringLiteral("tables or recount"));
     const QCommandLineOption recordsOption(
@@ -212,6 +234,21 @@ int main(int argc, char *argv[])
         }
         return guarded([&] { return bench::runCompareBench(compare, out, err); });
     }
+#ifdef GLOSSARION_SCALE_BENCH
+    if (args == QStringList { QStringLiteral("scale") }) {
+        bench::ScaleBenchOptions scale;
+        scale.folder = parser.value(folderOption);
+        if (parser.isSet(recordsOption)) {
+            bool ok = false;
+            scale.largeWords = parser.value(recordsOption).toInt(&ok);
+            if (!ok || scale.largeWords < 1) {
+                err << "--records takes a whole number of at least 1" << Qt::endl;
+                return 2;
+            }
+        }
+        return guarded([&] { return bench::runScaleBench(scale, out, err); });
+    }
+#endif
 #ifdef GLOSSARION_DRILLS_BENCH
     if (args == QStringList { QStringLiteral("drills") }) {
         bench::DrillsBenchOptions drills;
@@ -239,7 +276,8 @@ int main(int argc, char *argv[])
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
                "       glossarion-bench mp3 [--records N]\n"
                "       glossarion-bench find|compare|drills [--records N] [--folder DIR] [--rounds "
-               "N]"
+               "N]\n"
+               "       glossarion-bench scale [--records N] [--folder DIR]"
             << Qt::endl;
         return 2;
     }

@@ -19,6 +19,8 @@ packages=(
   libsamplerate0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
+  # the scale benchmark's reference import
+  sqlite3
   # printed reports read back from PDF files (pdfinfo, pdftotext)
   poppler-utils
   # .xls test lists

@@ -3,6 +3,7 @@
 
 #include "words/ui/LevelSliders.h"
 #include "words/ui/ManageWordsLogic.h"
+#include "words/ui/WordGridModel.h"
 #include "words/ui/frmDeleteAll.h"
 #include "words/ui/frmRenameAll.h"
 #include "words/ui/frmRenameCategory.h"
@@ -54,7 +55,8 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
     // Opening: the state is fresh; captions, the detail grid, the special characters, the
     // category box and an empty word grid.
     setCaptions();
-    ui->flx1->setColumnCount(ColumnCount);
+    m_grid = new WordGridModel(this);
+    ui->flx1->setModel(m_grid);
     ui->flx1->horizontalHeader()->setStretchLastSection(false);
     ui->flx1->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->flx2->setRowCount(DetailRowCount);
@@ -111,9 +113,10 @@ frmManageWords::frmManageWords(Session &session, DialogService &dialogs, Service
     connect(ui->cmdShowAll, &QPushButton::clicked, this, &frmManageWords::showAll);
     connect(ui->optFind_0, &QRadioButton::clicked, this, [this] { findOptionChosen(0); });
     connect(ui->optFind_1, &QRadioButton::clicked, this, [this] { findOptionChosen(1); });
-    connect(ui->flx1, &QTableWidget::cellClicked, this, [this](int row, int) { gridClicked(row); });
-    connect(ui->flx1, &QTableWidget::cellActivated, this,
-            [this](int row, int) { gridClicked(row); });
+    connect(ui->flx1, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { gridClicked(index.row()); });
+    connect(ui->flx1, &QTableView::activated, this,
+            [this](const QModelIndex &index) { gridClicked(index.row()); });
     connect(ui->flx1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         const int row = ui->flx1->rowAt(at.y());
         if (row >= 0 && ui->flx1->isEnabled() && row != m_selectedRow)
@@ -349,18 +352,21 @@ void frmManageWords::categoryChosen(int index)
 
 void frmManageWords::showEmptyGrid()
 {
-    ui->flx1->clearContents();
-    ui->flx1->setRowCount(1);
-    setGridRow(0, QStringList(ColumnCount));
+    m_grid->setRows({});
+    showGrid();
     setHeadings();
+}
+
+void frmManageWords::showGrid()
+{
+    m_selectedRow = -1;
+    ui->flx1->clearSelection();
 }
 
 void frmManageWords::setHeadings()
 {
-    QStringList headings(ColumnCount);
-    headings[PrimaryColumn] = m_session.primaryLanguage;
-    headings[SecondaryColumn] = learningCaption(m_session);
-    ui->flx1->setHorizontalHeaderLabels(headings);
+    m_grid->setHeaderData(PrimaryColumn, Qt::Horizontal, m_session.primaryLanguage);
+    m_grid->setHeaderData(SecondaryColumn, Qt::Horizontal, learningCaption(m_session));
     const int width = (m_tag == QLatin1String("firstphrases") ? 3950 : 2400) * logicalDpiX() / 1440;
     for (int column = 0; column < ColumnCount; ++column) {
         const bool shown = column == PrimaryColumn || column == SecondaryColumn;
@@ -388,24 +394,23 @@ bool frmManageWords::loadGrid()
     ui->ProgressBar1->setMaxValue(float(qMax<qsizetype>(words.size(), 1)));
     ui->ProgressBar1->show();
     QList<QStringList> rows;
+    rows.reserve(words.size());
+    // The bar moves in steps of a hundredth: each of its repaints costs more than a row.
+    const qsizetype step = qMax<qsizetype>(words.size() / 100, 1);
     for (const CategoryTable::Word &word : words) {
         rows << rowOf(word, *chosen);
-        ui->ProgressBar1->setCurrentValue(float(rows.size()));
+        if (rows.size() % step == 0 || rows.size() == words.size())
+            ui->ProgressBar1->setCurrentValue(float(rows.size()));
     }
+    const int wordTotal = int(words.size());
+    words.clear();
     sortByPrimary(rows);
-    ui->flx1->clearContents();
-    ui->flx1->setRowCount(qMax<qsizetype>(rows.size(), 1));
-    if (rows.isEmpty())
-        setGridRow(0, QStringList(ColumnCount));
-    for (int row = 0; row < rows.size(); ++row)
-        setGridRow(row, rows.at(row));
-    for (int row = 0; row < ui->flx1->rowCount(); ++row)
-        ui->flx1->setRowHidden(row, false);
+    m_grid->setRows(rows);
+    rows.clear();
     ui->ProgressBar1->hide();
     ui->lblWordNotFound->hide();
-    m_wordCount = int(words.size());
-    m_selectedRow = -1;
-    ui->flx1->clearSelection();
+    m_wordCount = wordTotal;
+    showGrid();
     setHeadings();
     showWordCount();
     return true;
@@ -413,68 +418,33 @@ bool frmManageWords::loadGrid()
 
 void frmManageWords::setGridRow(int row, const QStringList &values)
 {
-    for (int column = 0; column < ColumnCount; ++column) {
-        QTableWidgetItem *item = ui->flx1->item(row, column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            ui->flx1->setItem(row, column, item);
-        }
-        item->setText(values.value(column));
-    }
+    m_grid->setRow(row, values);
 }
 
 QStringList frmManageWords::gridRow(int row) const
 {
-    QStringList values(ColumnCount);
-    for (int column = 0; column < ColumnCount; ++column)
-        if (const QTableWidgetItem *item = ui->flx1->item(row, column))
-            values[column] = item->text();
-    return values;
+    return m_grid->row(row);
 }
 
 void frmManageWords::sortGrid()
 {
-    // A row that a filter hides stays hidden wherever it moves: the flag travels in column 0.
-    const QString hidden = QStringLiteral("hidden");
-    QList<QStringList> rows;
-    for (int row = 0; row < ui->flx1->rowCount(); ++row) {
-        QStringList values = gridRow(row);
-        values[0] = ui->flx1->isRowHidden(row) ? hidden : QString();
-        rows << values;
-    }
-    sortByPrimary(rows);
-    for (int row = 0; row < rows.size(); ++row) {
-        ui->flx1->setRowHidden(row, rows.at(row).at(0) == hidden);
-        QStringList values = rows.at(row);
-        values[0].clear();
-        setGridRow(row, values);
-    }
-    m_selectedRow = -1;
-    ui->flx1->clearSelection();
+    // Rows that a filter hides stay hidden wherever they move.
+    m_grid->sortByPrimary();
+    showGrid();
 }
 
 void frmManageWords::adjustRowHeights()
 {
-    QHeaderView *rows = ui->flx1->verticalHeader();
-    const int standard = rows->defaultSectionSize();
-    for (int row = 0; row < ui->flx1->rowCount(); ++row)
-        ui->flx1->setRowHeight(row, standard);
+    // A fresh grid has every row at the standard height; the rows that hold the longest texts
+    // get the height their text needs.
     const int extra = 50 * logicalDpiY() / 1440;
     for (const int column : { int(PrimaryColumn), int(SecondaryColumn) }) {
-        int longest = -1;
-        qsizetype longestLength = 0;
-        for (int row = 0; row < ui->flx1->rowCount(); ++row) {
-            const qsizetype length = gridRow(row).value(column).size();
-            if (length > longestLength) {
-                longest = row;
-                longestLength = length;
-            }
-        }
+        const int longest = m_grid->longestRow(column);
         if (longest < 0)
             continue;
         const int width = qMax(ui->flx1->columnWidth(column) - 6, 10);
         const QRect needed = ui->flx1->fontMetrics().boundingRect(
-            QRect(0, 0, width, 100000), Qt::TextWordWrap, gridRow(longest).value(column));
+            QRect(0, 0, width, 100000), Qt::TextWordWrap, m_grid->cell(longest, column));
         ui->flx1->setRowHeight(longest,
                                qMax(ui->flx1->rowHeight(longest), needed.height() + extra));
     }
@@ -510,13 +480,9 @@ void frmManageWords::filter()
     clearEntry();
     ui->cmdShowAll->show();
     const int column = ui->optFind_1->isChecked() ? SecondaryColumn : PrimaryColumn;
-    int shown = 0;
-    for (int row = 0; row < ui->flx1->rowCount(); ++row) {
-        const QTableWidgetItem *item = ui->flx1->item(row, column);
-        const bool passes = item && !item->text().isEmpty() && passesFilter(item->text(), wanted);
-        ui->flx1->setRowHidden(row, !passes);
-        shown += passes ? 1 : 0;
-    }
+    const int shown = m_grid->filter(column, wanted);
+    showGrid();
+    adjustRowHeights();
     if (shown == 0) {
         ui->lblWordNotFound->setText(m_session.textOr(182, QStringLiteral("No Match Found")));
         ui->lblWordNotFound->show();
@@ -529,8 +495,9 @@ void frmManageWords::filter()
 
 void frmManageWords::showAll()
 {
-    for (int row = 0; row < ui->flx1->rowCount(); ++row)
-        ui->flx1->setRowHidden(row, false);
+    m_grid->clearFilter();
+    showGrid();
+    adjustRowHeights();
     ui->lblFiltered->hide();
     ui->lblWordNotFound->hide();
     ui->cmdShowAll->hide();

@@ -16,10 +16,10 @@ class frmManageWords;
 class DialogService;
 class LevelSliders;
 class QLineEdit;
-class QTableWidgetItem;
 class QTimer;
 class Recorder;
 class StudyClock;
+class WordGridModel;
 struct Session;
 
 // The word management window: the learner picks a category, browses and filters its words,
@@ -99,6 +99,8 @@ private:
     void setGridRow(int row, const QStringList &values);
     QStringList gridRow(int row) const;
     void sortGrid();
+    // Puts the grid into the view: it shows rows of the standard height from the top.
+    void showGrid();
     void adjustRowHeights();
     void setHeadings();
     void showWordCount();
@@ -162,6 +164,7 @@ private:
     Services m_services;
     QList<QLineEdit *> m_entries;
     StudyClock *m_clock = nullptr;
+    WordGridModel *m_grid = nullptr;
     QTimer *m_blink = nullptr;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<clsVolume> m_volume;

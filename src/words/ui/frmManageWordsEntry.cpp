@@ -5,6 +5,7 @@
 #include "words/ui/frmManageWords.h"
 
 #include "words/ui/ManageWordsLogic.h"
+#include "words/ui/WordGridModel.h"
 
 #include "audio/ui/Recorder.h"
 #include "core/dbf/DbfError.h"
@@ -40,7 +41,7 @@ void frmManageWords::gridClicked(int row)
 void frmManageWords::selectRow(int row)
 {
     const L::Category *chosen = category();
-    if (!chosen || row < 0 || row >= ui->flx1->rowCount())
+    if (!chosen || row < 0 || row >= m_grid->rowCount())
         return;
     const QStringList values = gridRow(row);
     restoreEarlierRecordings();
@@ -210,10 +211,8 @@ void frmManageWords::save()
             }
             const CategoryTable::Added added = table.addWord(entry);
             const auto word = table.readWord(added.recordNumber);
-            const int row = m_wordCount == 0 ? 0 : ui->flx1->rowCount();
-            ui->flx1->setRowCount(row + 1);
             if (word)
-                setGridRow(row, rowOf(*word, *chosen));
+                m_grid->appendRow(rowOf(*word, *chosen));
             ++m_wordCount;
             m_wordsChanged = true;
             showWordCount();

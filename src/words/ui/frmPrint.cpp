@@ -10,17 +10,20 @@
 #include "core/util/CategoryNames.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
+#include "words/ui/CountingModel.h"
+#include "words/ui/PrintListModel.h"
 #include "words/ui/WordReport.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace L = CategoryLayout;
 
 namespace {
 
-constexpr int PrimaryColumn = 1;
-constexpr int SecondaryColumn = 2;
+constexpr int PrimaryColumn = PrintListModel::PrimaryColumn;
+constexpr int SecondaryColumn = PrintListModel::SecondaryColumn;
 
 } // namespace
 
@@ -43,7 +46,11 @@ frmPrint::frmPrint(Session &session, DialogService &dialogs, QWidget *mainWindow
     ui->cmbFontSize->setCurrentIndex(m_settings.fontSize);
     ui->cmbPaperSize->setCurrentIndex(m_settings.paperSize);
 
-    ui->flx1->setColumnCount(3);
+    m_grid = new PrintListModel(this);
+    m_grid->setSecondaryRightAligned(m_session.arabicLearning);
+    ui->flx1->setModel(m_grid);
+    m_wanted = new CountingModel(this);
+    ui->cmbNUmberOfWords->setModel(m_wanted);
     ui->flx1->setColumnHidden(0, true);
     ui->flx1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->flx1->horizontalHeader()->setSectionsClickable(true);
@@ -116,8 +123,7 @@ void frmPrint::setCaptions()
 
 void frmPrint::setHeadings()
 {
-    ui->flx1->setHorizontalHeaderLabels(
-        { QString(), m_session.primaryLanguage, learningCaption() });
+    m_grid->setHeadings({ QString(), m_session.primaryLanguage, learningCaption() });
 }
 
 // ---- the category and its words
@@ -156,18 +162,8 @@ void frmPrint::categoryChosen(int position)
 void frmPrint::showWords(int count)
 {
     m_sortColumn = -1;
-    ui->flx1->setSortingEnabled(false);
-    ui->flx1->clearContents();
-    const int shown = std::clamp(count, 0, int(m_words.size()));
     // An empty list keeps one empty row under the headings.
-    ui->flx1->setRowCount(std::max(1, shown));
-    for (int r = 0; r < shown; ++r) {
-        ui->flx1->setItem(r, PrimaryColumn, new QTableWidgetItem(m_words[r].value(0)));
-        auto *secondary = new QTableWidgetItem(m_words[r].value(1));
-        if (m_session.arabicLearning)
-            secondary->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        ui->flx1->setItem(r, SecondaryColumn, secondary);
-    }
+    m_grid->setWords(m_words, count);
     const bool allBanked = m_words.isEmpty();
     ui->lblAllBanked->setVisible(allBanked);
     ui->lblAllBanked->setText(allBanked ? m_session.text(275) + QLatin1Char('\n') : QString());
@@ -177,9 +173,7 @@ void frmPrint::showWords(int count)
 void frmPrint::fillWordsWanted()
 {
     m_filling = true;
-    ui->cmbNUmberOfWords->clear();
-    for (int n = 1; n <= m_words.size(); ++n)
-        ui->cmbNUmberOfWords->addItem(QString::number(n));
+    m_wanted->setCount(int(m_words.size()));
     ui->cmbNUmberOfWords->setCurrentIndex(int(m_words.size()) - 1);
     ui->chkAllWords->setChecked(false);
     ui->chkAllWords->hide();
@@ -214,17 +208,19 @@ void frmPrint::fontChosen(int index)
     QFont font = ui->flx1->font();
     font.setPointSize(m_settings.fontPoints());
     ui->flx1->setFont(font);
-    ui->flx1->resizeRowsToContents();
+    // Every row is one line of the font: measuring each row's text would stall a long list.
+    ui->flx1->verticalHeader()->setMinimumSectionSize(1);
+    ui->flx1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).lineSpacing() + 6);
 }
 
 void frmPrint::headingClicked(int column)
 {
     if (column != PrimaryColumn && column != SecondaryColumn)
         return;
-    if (ui->flx1->item(0, column) == nullptr)
+    if (m_grid->rows().isEmpty())
         return; // no words
     const bool ascending = !(m_sortColumn == column && m_sortAscending);
-    ui->flx1->sortItems(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_grid->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     m_sortColumn = column;
     m_sortAscending = ascending;
     setHeadings();
@@ -232,16 +228,7 @@ void frmPrint::headingClicked(int column)
 
 QList<QStringList> frmPrint::gridRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < ui->flx1->rowCount(); ++r) {
-        const QTableWidgetItem *primary = ui->flx1->item(r, PrimaryColumn);
-        const QTableWidgetItem *secondary = ui->flx1->item(r, SecondaryColumn);
-        if (!primary && !secondary)
-            continue;
-        rows << QStringList { primary ? primary->text() : QString(),
-                              secondary ? secondary->text() : QString() };
-    }
-    return rows;
+    return m_grid->rows();
 }
 
 void frmPrint::print()

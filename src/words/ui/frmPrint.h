@@ -11,7 +11,9 @@
 namespace Ui {
 class frmPrint;
 }
+class CountingModel;
 class DialogService;
+class PrintListModel;
 struct Session;
 
 // Print Words: the learner picks a category, how many of its words, a font size and the paper,
@@ -57,6 +59,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     PrintSettings m_settings;
     QList<QStringList> m_words; // the eligible words of the chosen category
+    PrintListModel *m_grid = nullptr;
+    CountingModel *m_wanted = nullptr;
     int m_position = -1; // of the category shown
     int m_sortColumn = -1;
     bool m_sortAscending = false;

@@ -6,6 +6,8 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/LevelSliders.h
         ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogic.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogic.h
+        ${CMAKE_CURRENT_LIST_DIR}/WordGridModel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/WordGridModel.h
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.h
         ${CMAKE_CURRENT_LIST_DIR}/frmManageWords.ui
@@ -49,6 +51,10 @@ if(GLOSSARION_GUI)
         ${CMAKE_CURRENT_LIST_DIR}/frmFind.h
         ${CMAKE_CURRENT_LIST_DIR}/frmFind.ui
         # Printed word lists.
+        ${CMAKE_CURRENT_LIST_DIR}/CountingModel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/CountingModel.h
+        ${CMAKE_CURRENT_LIST_DIR}/PrintListModel.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PrintListModel.h
         ${CMAKE_CURRENT_LIST_DIR}/frmPrint.cpp
         ${CMAKE_CURRENT_LIST_DIR}/frmPrint.h
         ${CMAKE_CURRENT_LIST_DIR}/frmPrint.ui

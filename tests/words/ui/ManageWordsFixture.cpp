@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace L = CategoryLayout;
@@ -102,29 +102,29 @@ void ManageWordsTest::click(const QString &button)
 
 int ManageWordsTest::rowOf(const QString &primary) const
 {
-    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    const QAbstractItemModel *grid = control<QTableView>(QStringLiteral("flx1"))->model();
     for (int row = 0; row < grid->rowCount(); ++row)
-        if (grid->item(row, 1) && grid->item(row, 1)->text() == primary)
+        if (grid->index(row, 1).data().toString() == primary)
             return row;
     return -1;
 }
 
 void ManageWordsTest::clickRow(int row)
 {
-    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    auto *grid = control<QTableView>(QStringLiteral("flx1"));
     ASSERT_GE(row, 0);
-    grid->scrollToItem(grid->item(row, 1));
-    const QRect cell = grid->visualItemRect(grid->item(row, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QModelIndex cell = grid->model()->index(row, 1);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
 }
 
 QStringList ManageWordsTest::visiblePrimaries() const
 {
-    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    auto *grid = control<QTableView>(QStringLiteral("flx1"));
     QStringList texts;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        if (!grid->isRowHidden(row))
-            texts << grid->item(row, 1)->text();
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (!grid->isRowHidden(row) && grid->rowHeight(row) > 0)
+            texts << grid->model()->index(row, 1).data().toString();
     return texts;
 }
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -52,7 +53,7 @@ TEST_F(ManageWordsTest, SecondarySideOfANewWordIsRecordedUnderTheNextAudioNumber
 
     click(QStringLiteral("cmdRecord"));
     ASSERT_TRUE(window->isRecording()) << shownTexts().join('|').toStdString();
-    EXPECT_FALSE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+    EXPECT_FALSE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdSave"))->isEnabled());
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdRecord"))->isEnabled());
     EXPECT_FALSE(control<QWidget>(QStringLiteral("cmbCategories"))->isEnabled());
@@ -236,7 +237,7 @@ TEST_F(ManageWordsTest, RecordingIsRefusedWithoutAWordTextsOrRoom)
             click(QStringLiteral("cmdAbort"));
     }
     EXPECT_FALSE(QDir(recording(QStringLiteral("custom1"), QString())).exists());
-    EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+    EXPECT_TRUE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
 }
 
 // Runs where no sound server answers, so that the recorder finds no input (see ui.cmake).
@@ -256,7 +257,7 @@ TEST_F(ManageWordsTest, NoSoundServerRecordingThatFailsKeepsThePreviousAudio)
         << shownTexts().join('|').toStdString();
     EXPECT_EQ(TestFiles::read(own), QByteArray("the word's recording"));
     EXPECT_FALSE(window->changesPending());
-    EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+    EXPECT_TRUE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdPlay_1"))->isEnabled());
     EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx2"))->item(8, 1)->text(),
               QStringLiteral("Yes"));

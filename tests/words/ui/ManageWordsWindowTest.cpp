@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -45,7 +46,7 @@ TEST_F(ManageWordsTest, OpensOnTheCategoryPromptWithNothingToEdit)
     EXPECT_EQ(categories->itemText(0), QStringLiteral("Select Category"));
     EXPECT_EQ(categories->itemText(18), QStringLiteral("Hotlist"));
     EXPECT_EQ(categories->currentIndex(), 0);
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 1);
+    EXPECT_EQ(control<QTableView>(QStringLiteral("flx1"))->model()->rowCount(), 1);
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdAddWord"))->isEnabled());
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDeleteAll"))->isEnabled());
     EXPECT_FALSE(control<QAction>(QStringLiteral("mnuRenamethiscategory"))->isEnabled());
@@ -198,7 +199,7 @@ TEST_F(ManageWordsTest, EditingStoresTheTextsAsTypedAndAnEmptyAlternative)
     type(2, QString(), true);
     type(1, QStringLiteral("doggy"), true);
     EXPECT_TRUE(window->changesPending());
-    EXPECT_FALSE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled())
+    EXPECT_FALSE(control<QTableView>(QStringLiteral("flx1"))->isEnabled())
         << "no other word can be chosen before Save or Abort";
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDeleteWord"))->isEnabled());
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdAddWord"))->isEnabled());
@@ -211,7 +212,7 @@ TEST_F(ManageWordsTest, EditingStoresTheTextsAsTypedAndAnEmptyAlternative)
     EXPECT_EQ(stored->example, QStringLiteral("un perro"));
     EXPECT_EQ(word(QStringLiteral("custom1"), QStringLiteral("gato"))->secondary,
               QStringLiteral("cat"));
-    EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+    EXPECT_TRUE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
     EXPECT_FALSE(window->changesPending());
 
     // Abort drops a change; closing with a change pending asks first.
@@ -224,7 +225,7 @@ TEST_F(ManageWordsTest, EditingStoresTheTextsAsTypedAndAnEmptyAlternative)
     click(QStringLiteral("cmdAbort"));
     EXPECT_EQ(word(QStringLiteral("custom1"), QStringLiteral("gato"))->secondary,
               QStringLiteral("cat"));
-    EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+    EXPECT_TRUE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
 }
 
 // The detail rows' tool tips show a learner's texts as written, never as markup.
@@ -327,9 +328,9 @@ TEST_F(ManageWordsTest, EmptyTableShowsOneEmptyRowAndNoDeleteAll)
     open(Food);
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDeleteAll"))->isHidden());
     choose(Custom1);
-    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
+    const QAbstractItemModel *grid = control<QTableView>(QStringLiteral("flx1"))->model();
     EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
+    EXPECT_TRUE(grid->index(0, 1).data().toString().isEmpty());
     EXPECT_EQ(window->wordCount(), 0);
     EXPECT_EQ(control<QLabel>(QStringLiteral("lblTotalWords"))->text(), QStringLiteral("0"));
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdDeleteAll"))->isHidden());
@@ -353,7 +354,7 @@ TEST_F(ManageWordsTest, DeleteAllAsksAndEmptiesTheCategory)
     EXPECT_TRUE(fx.primaries(Food).isEmpty());
     EXPECT_EQ(window->wordCount(), 0);
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdDeleteAll"))->isEnabled());
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 1);
+    EXPECT_EQ(control<QTableView>(QStringLiteral("flx1"))->model()->rowCount(), 1);
     EXPECT_TRUE(window->wordsChanged()) << "the main window must recount the emptied category";
 }
 
@@ -521,8 +522,9 @@ TEST_F(ManageWordsTest, RightClickOffersThePictureOfTheWord)
         table.field(L::ImageSet).assign(QStringLiteral("food"));
     }
     open(Food);
-    auto *grid = control<QTableWidget>(QStringLiteral("flx1"));
-    const QPoint at = grid->visualItemRect(grid->item(rowOf(QStringLiteral("p2-2")), 1)).center();
+    auto *grid = control<QTableView>(QStringLiteral("flx1"));
+    const QPoint at
+        = grid->visualRect(grid->model()->index(rowOf(QStringLiteral("p2-2")), 1)).center();
     emit grid->customContextMenuRequested(at);
     auto *popUp = control<QMenu>(QStringLiteral("mnuPopUp"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return popUp->isVisible(); }));
@@ -537,7 +539,7 @@ TEST_F(ManageWordsTest, RightClickOffersThePictureOfTheWord)
 
     clickWord(QStringLiteral("p2-1"));
     emit grid->customContextMenuRequested(
-        grid->visualItemRect(grid->item(rowOf(QStringLiteral("p2-1")), 1)).center());
+        grid->visualRect(grid->model()->index(rowOf(QStringLiteral("p2-1")), 1)).center());
     EXPECT_FALSE(viewImage->isEnabled()) << "a word without a picture";
     popUp->hide();
 }
@@ -575,10 +577,10 @@ TEST_F(ManageWordsTest, EditDroppedByAFilterOrAnotherCategoryLeavesTheGridUsable
         choose(Custom1);
         clickWord(QStringLiteral("alfa"));
         type(1, QStringLiteral("changed"), true);
-        ASSERT_FALSE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled());
+        ASSERT_FALSE(control<QTableView>(QStringLiteral("flx1"))->isEnabled());
         dropEdit.at(i)();
         EXPECT_FALSE(window->changesPending()) << i;
-        EXPECT_TRUE(control<QTableWidget>(QStringLiteral("flx1"))->isEnabled()) << i;
+        EXPECT_TRUE(control<QTableView>(QStringLiteral("flx1"))->isEnabled()) << i;
         const QString next = visiblePrimaries().last();
         clickWord(next);
         EXPECT_EQ(box(0)->text(), next) << i;

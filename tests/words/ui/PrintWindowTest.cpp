@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -103,7 +104,7 @@ TEST_F(PrintWindowTest, AnAllBankedCategoryShowsTheNoticeAndNoWords)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), QStringLiteral("All words banked\n"));
     EXPECT_TRUE(window->gridRows().isEmpty());
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->rowCount(), 1);
+    EXPECT_EQ(control<QTableView>(QStringLiteral("flx1"))->model()->rowCount(), 1);
     EXPECT_EQ(control<QComboBox>(QStringLiteral("cmbNUmberOfWords"))->count(), 0);
 
     // An empty list prints no blank row and counts no words.
@@ -143,14 +144,17 @@ TEST_F(PrintWindowTest, HeadingClicksSortAlternatelyAndAMissingTableKeepsTheGrid
     fx.writeCategory(Food, 3);
     store(QStringLiteral("LastCategory"), QStringLiteral("1"));
     open();
-    auto *header = control<QTableWidget>(QStringLiteral("flx1"))->horizontalHeader();
+    auto *header = control<QTableView>(QStringLiteral("flx1"))->horizontalHeader();
     emit header->sectionClicked(1);
     EXPECT_EQ(primaries(), (QStringList { "p2-1", "p2-2", "p2-3" }));
     emit header->sectionClicked(1);
     EXPECT_EQ(primaries(), (QStringList { "p2-3", "p2-2", "p2-1" }));
     emit header->sectionClicked(2);
     EXPECT_EQ(primaries(), (QStringList { "p2-1", "p2-2", "p2-3" }));
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx1"))->horizontalHeaderItem(1)->text(),
+    EXPECT_EQ(control<QTableView>(QStringLiteral("flx1"))
+                  ->model()
+                  ->headerData(1, Qt::Horizontal)
+                  .toString(),
               session.primaryLanguage);
 
     QFile::remove(fx.tablePath(3));

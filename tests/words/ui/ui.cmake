@@ -11,6 +11,7 @@ if(GLOSSARION_GUI)
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsLogicTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsRecordingTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ManageWordsWindowTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/WordGridModelTest.cpp
         LIBS glossarion_words_ui glossarion_app PkgConfig::SNDFILE Qt6::Test)
 
     # A failing recorder, on a machine where no sound server answers.
