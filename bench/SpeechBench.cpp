@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace bench {
@@ -30,6 +31,7 @@ namespace {
 constexpr int Plays = 50;
 constexpr int Words = 500;
 constexpr int Gap = 2; // seconds, the practice MP3's default pause
+constexpr int Rounds = 2;
 
 double median(std::vector<double> values)
 {
@@ -189,12 +191,21 @@ int runSpeechBench(QTextStream &out, QTextStream &err)
         *frames = result.frames;
         return result.outcome == PracticeMp3::Outcome::Done ? ms : -1.0;
     };
+    // The best of two rounds each, taken in turn, so that a busy machine weighs on both alike.
     qint64 recordedFrames = 0;
     qint64 spokenFrames = 0;
-    const double recordedMs
-        = build(recordedFirst, recordedSecond, QStringLiteral("recorded"), &recordedFrames);
-    const double spokenMs
-        = build(spokenFirst, spokenSecond, QStringLiteral("spoken"), &spokenFrames);
+    double recordedMs = std::numeric_limits<double>::max();
+    double spokenMs = std::numeric_limits<double>::max();
+    for (int round = 0; round < Rounds; ++round) {
+        const double recorded
+            = build(recordedFirst, recordedSecond, QStringLiteral("recorded"), &recordedFrames);
+        const double spoken
+            = build(spokenFirst, spokenSecond, QStringLiteral("spoken"), &spokenFrames);
+        recordedMs = recorded < 0 ? -1 : std::min(recordedMs, recorded);
+        spokenMs = spoken < 0 ? -1 : std::min(spokenMs, spoken);
+        if (recordedMs < 0 || spokenMs < 0)
+            break;
+    }
     if (recordedMs < 0 || spokenMs < 0) {
         err << "a practice MP3 could not be made" << Qt::endl;
         return 1;
