@@ -8,6 +8,7 @@
 #include "RecountBench.h"
 #include "RestoreBench.h"
 #include "ScaleBench.h"
+#include "SpeechBench.h"
 #include "StartupBench.h"
 #include "TableBench.h"
 #include "UninstallBench.h"
@@ -82,6 +83,8 @@ int main(int argc, char *argv[])
         "stall and the latency of Cancel.\n\n"
         "audio: times 50 quick plays of a 1 s MP3 on the default sound output, from the call to\n"
         "the first samples handed to the output.\n\n"
+        "speech: times the first samples of words spoken by the synthetic voice against a stock\n"
+        "MP3, and a practice MP3 of 500 spoken words against the same words recorded.\n\n"
         "uninstall: builds a language module with 18 audio folders of 500 MP3 files and times\n"
         "uninstalling it (removed outright) against rm -r of an identical copy.\n\n"
         "find: builds the 17 category tables that Find searches and a rem.dbf of 5000 words each\n"
@@ -136,6 +139,8 @@ int main(int argc, char *argv[])
 #ifdef GLOSSARION_AUDIO_BENCH
     if (args == QStringList { QStringLiteral("audio") })
         return bench::runAudioBench(out, err);
+    if (args == QStringList { QStringLiteral("speech") })
+        return bench::runSpeechBench(out, err);
 #endif
     // A benchmark that throws reports its reason and fails.
     const auto guarded = [&err](const auto &benchmark) {
@@ -272,7 +277,7 @@ int main(int argc, char *argv[])
                "       glossarion-bench import [--folder DIR] [--rounds N]\n"
                "       glossarion-bench hostile [--folder DIR]\n"
                "       glossarion-bench startup <root> [--rounds N]\n"
-               "       glossarion-bench audio\n"
+               "       glossarion-bench audio|speech\n"
                "       glossarion-bench uninstall [--folder DIR] [--rounds N]\n"
                "       glossarion-bench mp3 [--records N]\n"
                "       glossarion-bench find|compare|drills [--records N] [--folder DIR] [--rounds "

@@ -17,6 +17,8 @@ packages=(
   libsndfile1-dev libpulse-dev
   # resampling clips of other rates for the practice MP3 files
   libsamplerate0-dev
+  # speech for words that have no recording (the library and its voices)
+  libespeak-ng-dev espeak-ng-data
   # tests and benchmarks
   libgtest-dev libgmock-dev shapelib xvfb xauth
   # the scale benchmark's reference import

@@ -31,6 +31,17 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const QString &path, QString *e
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file given"));
+    if (SpeechRequest::isSource(path)) {
+        const std::optional<SpeechRequest> request = SpeechRequest::fromSource(path);
+        if (!request)
+            return fail(QStringLiteral("nothing to speak"));
+        std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
+        decoder->m_speech = true;
+        decoder->m_sampleRate = SpeechSynthesizer::SampleRate;
+        decoder->m_channels = 1;
+        decoder->m_spoken = SpeechSynthesizer::shared().speak(*request);
+        return decoder;
+    }
 
     SF_INFO info {};
     std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
@@ -59,8 +70,27 @@ qint64 AudioDecoder::decode(qint16 *out, qint64 frames)
     return got > 0 ? got : 0;
 }
 
+bool AudioDecoder::atEnd() const
+{
+    if (m_speech)
+        return m_framesRead >= m_spoken.get()->frames();
+    return m_ended && m_primedFrames == m_primedUsed;
+}
+
+qint64 AudioDecoder::readSpoken(qint16 *out, qint64 frames)
+{
+    const std::vector<qint16> &samples = m_spoken.get()->samples;
+    const qint64 take = std::clamp<qint64>(qint64(samples.size()) - m_framesRead, 0, frames);
+    if (take > 0)
+        std::memcpy(out, samples.data() + m_framesRead, std::size_t(take) * sizeof(qint16));
+    m_framesRead += take;
+    return take;
+}
+
 qint64 AudioDecoder::read(qint16 *out, qint64 frames)
 {
+    if (m_speech)
+        return readSpoken(out, std::max<qint64>(frames, 0));
     qint64 done = 0;
     if (m_primedUsed < m_primedFrames && frames > 0) {
         const qint64 take = std::min(frames, m_primedFrames - m_primedUsed);

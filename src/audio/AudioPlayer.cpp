@@ -1,6 +1,7 @@
 #include "audio/AudioPlayer.h"
 
 #include "audio/FeedbackSounds.h"
+#include "audio/SpeechSynthesizer.h"
 #include "core/util/ErrorLog.h"
 #include "core/util/FileUtils.h"
 
@@ -41,6 +42,8 @@ std::unique_ptr<AudioBackend> AudioPlayer::setBackend(std::unique_ptr<AudioBacke
 
 QString AudioPlayer::toShortPath(const QString &path)
 {
+    if (SpeechRequest::isSource(path))
+        return path; // a spoken word has no file
     return FileUtils::shortPath(path);
 }
 
@@ -52,6 +55,17 @@ void AudioPlayer::stopAll()
 
 AudioPlayer::Played AudioPlayer::start(AudioChannel channel, const QString &path)
 {
+    if (SpeechRequest::isSource(path)) {
+        if (!SpeechRequest::fromSource(path)) {
+            m_backend->close(channel);
+            return Played::NoFile;
+        }
+        if (!m_backend->open(channel, path) || !m_backend->play(channel)) {
+            m_backend->close(channel);
+            return Played::Failed;
+        }
+        return Played::Started;
+    }
     const QString shortPath = toShortPath(path);
     if (shortPath.isEmpty() || !QFileInfo(shortPath).isFile()) {
         m_backend->close(channel);
@@ -66,7 +80,7 @@ AudioPlayer::Played AudioPlayer::start(AudioChannel channel, const QString &path
 
 AudioPlayer::Played AudioPlayer::playPolled(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (!SpeechRequest::isSource(path) && (path.isEmpty() || !QFileInfo(path).isFile()))
         return Played::NoFile;
     stopAll();
     return start(AudioChannel::Polled, path);

@@ -43,11 +43,15 @@ public:
     std::unique_ptr<AudioBackend> setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend &backend() const { return *m_backend; }
 
-    // The form of a path handed to the players: the path itself when it exists, else "".
+    // The form of a path handed to the players: the path itself when it exists, else ""; a
+    // speech source as it is.
     static QString toShortPath(const QString &path);
 
     // Stops and closes both the polled and the quick player.
     void stopAll();
+
+    // A path may also be a speech source (SpeechRequest::toSource, WordVoice): the word is
+    // spoken by the synthetic voice, from memory.
 
     // Polled style: stops all sound, then opens and starts the file on the polled player.
     Played playPolled(const QString &path);

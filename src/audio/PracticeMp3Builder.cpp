@@ -2,6 +2,7 @@
 
 #include "audio/AudioDecoder.h"
 #include "audio/RecordingFile.h"
+#include "audio/SpeechSynthesizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,8 @@ namespace {
 
 // Frames decoded, mixed and written in one step: small enough to notice a cancel at once.
 constexpr qint64 Chunk = 8192;
+// How many items ahead spoken clips are asked for.
+constexpr int SpeakAhead = 8;
 
 struct SrcCloser
 {
@@ -269,7 +273,17 @@ Result build(const Request &request, const std::atomic_bool *cancel, const Progr
     }
     Sink sink(*file, result);
     const int total = int(request.items.size());
+    // Spoken clips are asked for a few items ahead, so that the synthesiser's thread speaks the
+    // next words while this one encodes; the results are held until their clip is written.
+    std::deque<SpeechSynthesizer::Result> spokenAhead;
+    int askedUpTo = 0;
     for (int i = 0; i < total; ++i) {
+        for (; askedUpTo < total && askedUpTo <= i + SpeakAhead; ++askedUpTo) {
+            if (const auto spoken = SpeechRequest::fromSource(request.items.at(askedUpTo).clipPath))
+                spokenAhead.push_back(SpeechSynthesizer::shared().speak(*spoken));
+        }
+        while (spokenAhead.size() > std::size_t(2 * SpeakAhead))
+            spokenAhead.pop_front();
         const Item &item = request.items.at(i);
         if (cancelled(cancel)) {
             result.outcome = Outcome::Cancelled;

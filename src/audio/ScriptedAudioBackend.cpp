@@ -20,8 +20,9 @@ bool ScriptedAudioBackend::open(AudioChannel channel, const QString &path)
 {
     close(channel);
     const QFileInfo file(path);
-    const bool opens = outputDevice && !unplayable.contains(path) && file.isFile()
-        && file.size() > 0 && (!decodeFiles || AudioDecoder::open(path));
+    const bool exists = SpeechRequest::isSource(path) || (file.isFile() && file.size() > 0);
+    const bool opens = outputDevice && !unplayable.contains(path) && exists
+        && (!decodeFiles || AudioDecoder::open(path));
     if (!opens) {
         log << QStringLiteral("open failed %1 %2").arg(channelName(channel), path);
         return false;

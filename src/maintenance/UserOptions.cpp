@@ -2,6 +2,7 @@
 
 #include "audio/AudioPaths.h"
 #include "audio/FeedbackSounds.h"
+#include "core/LanguageList.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/Session.h"
 #include "core/util/CaseBlindPath.h"
@@ -226,6 +227,29 @@ bool changeDirection(Session &session, QString *problem)
     session.primaryFirst = !learningFirst;
     session.saveSetting(session.pairSection, QStringLiteral("PrimaryChanged"), flag(learningFirst));
     return true;
+}
+
+QStringList speechLanguages(const Session &session)
+{
+    QStringList languages;
+    const auto add = [&languages](const QString &language) {
+        if (!language.trimmed().isEmpty() && !languages.contains(language, Qt::CaseInsensitive))
+            languages << language;
+    };
+    add(session.primaryLanguage);
+    add(session.learningLanguage);
+    const QString adla
+        = CaseBlindPath::resolve(session.programFolder, QStringLiteral("ads/adla.dbf"));
+    if (QFileInfo(adla).isFile()) {
+        try {
+            for (const LanguageEntry &entry : LanguageList::read(adla, session.databaseKey))
+                if (entry.installed)
+                    add(entry.folderName);
+        } catch (const dbf::Error &) {
+            // The pair's own languages are enough to choose their voices.
+        }
+    }
+    return languages;
 }
 
 ResetResult resetTimeKeeping(Session &session, DialogService &dialogs, QString *problem)

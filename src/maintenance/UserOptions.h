@@ -78,6 +78,12 @@ QString importTarget(const QString &folder, const QString &chosen, QString *prob
 // direction is then unchanged.
 bool changeDirection(Session &session, QString *problem = nullptr);
 
+// ---- speech
+// The languages whose voice the speech tab offers: the primary and the learning language, then
+// the other installed learning languages of programFolder/ads/adla.dbf in its order (an
+// unreadable table adds none), each once whatever its letter case.
+QStringList speechLanguages(const Session &session);
+
 // ---- timekeeping
 enum class ResetResult { Done, CannotDelete, CannotCreate };
 // Deletes the timekeeping table and creates it empty, empties TKStartDate and turns timekeeping

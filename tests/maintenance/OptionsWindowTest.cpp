@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 #include "app/MenuFixture.h"
 #include "audio/ScriptedAudioBackend.h"
+#include "audio/SpeechSynthesizer.h"
 #include "core/LanguageList.h"
 #include "core/SystemRecord.h"
 #include "core/dbf/Table.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -255,6 +257,56 @@ TEST(OptionsWindow, SoundsPlayAndImport)
         EXPECT_EQ(f.dialogs.texts().last(), QStringLiteral("t259 sound file missing"));
     });
     EXPECT_EQ(f.pair("ImportFile"), QStringLiteral("True"));
+}
+
+TEST(OptionsWindow, SpeechTabKeepsThePairsVoiceSettingsAndTestsTheVoice)
+{
+    ScopedAudioBackend audio;
+    OptionsFixture f;
+    f.show(f.windows());
+    f.inWindow(
+        [&](frmOptionsUser &w) {
+            EXPECT_TRUE(box(w, "chkSpeak")->isChecked()); // on by default
+            EXPECT_EQ(child<QSpinBox>(w, "spnRate")->value(), 175);
+            EXPECT_EQ(child<QSpinBox>(w, "spnPitch")->value(), 50);
+            // One voice for each language of the pair, the table's voice first.
+            EXPECT_EQ(child<QLabel>(w, "lblVoice_0")->text(), QStringLiteral("English:"));
+            EXPECT_EQ(child<QLabel>(w, "lblVoice_1")->text(), QStringLiteral("Spanish:"));
+            QComboBox *spanish = combo(w, "cmbVoice_1");
+            EXPECT_TRUE(spanish->itemText(0).startsWith(QStringLiteral("Automatic (Spanish")))
+                << spanish->itemText(0).toStdString();
+
+            box(w, "chkSpeak")->setChecked(false);
+            child<QSpinBox>(w, "spnRate")->setValue(220);
+            child<QSpinBox>(w, "spnPitch")->setValue(60);
+            const int latin = spanish->findData(QStringLiteral("roa/es-419"));
+            ASSERT_GT(latin, 0);
+            spanish->setCurrentIndex(latin);
+            child<QPushButton>(w, "cmdTestVoice")->click();
+            const auto tested
+                = SpeechRequest::fromSource(audio->played(AudioChannel::Quick).value(0));
+            ASSERT_TRUE(tested);
+            EXPECT_EQ(tested->voice, QStringLiteral("roa/es-419"));
+            EXPECT_EQ(tested->rate, 220);
+            EXPECT_EQ(tested->pitch, 60);
+        },
+        "cmdCloseSpeech");
+    EXPECT_EQ(f.pair("SpeakWords"), QStringLiteral("0"));
+    EXPECT_EQ(f.pair("SpeechRate"), QStringLiteral("220"));
+    EXPECT_EQ(f.pair("SpeechPitch"), QStringLiteral("60"));
+    EXPECT_EQ(f.pair("SpeechVoiceSpanish"), QStringLiteral("roa/es-419"));
+
+    f.inWindow(
+        [&](frmOptionsUser &w) {
+            EXPECT_FALSE(box(w, "chkSpeak")->isChecked());
+            EXPECT_EQ(child<QSpinBox>(w, "spnRate")->value(), 220);
+            EXPECT_EQ(combo(w, "cmbVoice_1")->currentData().toString(),
+                      QStringLiteral("roa/es-419"));
+            // Back to the table's voice.
+            combo(w, "cmbVoice_1")->setCurrentIndex(0);
+        },
+        "cmdCloseSpeech");
+    EXPECT_EQ(f.pair("SpeechVoiceSpanish"), QString());
 }
 
 TEST(OptionsWindow, LanguageDirectionAndTimekeepingReset)

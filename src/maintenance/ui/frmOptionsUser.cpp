@@ -3,6 +3,8 @@
 
 #include "audio/AudioPlayer.h"
 #include "audio/MicrophoneChoice.h"
+#include "audio/SpeechSynthesizer.h"
+#include "audio/WordVoice.h"
 #include "audio/ui/Recorder.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -92,6 +96,9 @@ frmOptionsUser::frmOptionsUser(Session &session, DialogService &dialogs, Service
     // 4. Language direction.
     showDirection();
 
+    // 5. Speech.
+    setUpSpeech();
+
     connect(ui->chkAutoShuffle, &QCheckBox::toggled, this, [this](bool on) {
         if (m_services.showAutoShuffle)
             m_services.showAutoShuffle(on);
@@ -115,8 +122,8 @@ frmOptionsUser::frmOptionsUser(Session &session, DialogService &dialogs, Service
     connect(ui->cmdChangePrimary, &QPushButton::clicked, this, &frmOptionsUser::changeDirection);
     connect(ui->cmdReset, &QPushButton::clicked, this, &frmOptionsUser::resetTimeKeeping);
     connect(ui->cmdCloseTK, &QPushButton::clicked, this, &frmOptionsUser::closeTimeKeeping);
-    for (QPushButton *close :
-         { ui->cmdCloseTesting, ui->cmdCloseSound, ui->cmdCloseMisc, ui->cmdClosePrimary })
+    for (QPushButton *close : { ui->cmdCloseTesting, ui->cmdCloseSound, ui->cmdCloseMisc,
+                                ui->cmdClosePrimary, ui->cmdCloseSpeech })
         connect(close, &QPushButton::clicked, this, &frmOptionsUser::closeTab);
 
     if (m_session.openedFrom == QLatin1String("printing"))
@@ -199,6 +206,90 @@ void frmOptionsUser::play()
     }
     m_session.messageOkOnly = false;
     AudioPlayer::shared().playQuick(path, true);
+}
+
+void frmOptionsUser::setUpSpeech()
+{
+    const WordVoice::Settings settings = WordVoice::read(m_session);
+    ui->chkSpeak->setChecked(settings.enabled);
+    ui->spnRate->setValue(settings.rate);
+    ui->spnPitch->setValue(settings.pitch);
+
+    SpeechSynthesizer &synthesizer = SpeechSynthesizer::shared();
+    const QList<SpeechVoice> voices = synthesizer.voices();
+    auto *grid = qobject_cast<QGridLayout *>(ui->layVoices);
+    const QStringList languages = UserOptions::speechLanguages(m_session);
+    for (int row = 0; row < languages.size(); ++row) {
+        const QString &language = languages.at(row);
+        auto *label = new QLabel(language + QLatin1Char(':'), ui->tabSpeech);
+        label->setObjectName(QStringLiteral("lblVoice_%1").arg(row));
+        auto *combo = new QComboBox(ui->tabSpeech);
+        combo->setObjectName(QStringLiteral("cmbVoice_%1").arg(row));
+        label->setBuddy(combo);
+        // The first entry leaves the choice to the table of voices.
+        const QString automatic = WordVoice::defaultVoice(language, voices);
+        QString automaticName = QStringLiteral("No voice");
+        for (const SpeechVoice &voice : voices)
+            if (voice.identifier == automatic)
+                automaticName = QStringLiteral("Automatic (%1)").arg(voice.name);
+        combo->addItem(automaticName, QString());
+        for (const SpeechVoice &voice : voices)
+            combo->addItem(voice.name, voice.identifier);
+        const int chosen = combo->findData(WordVoice::chosenVoice(m_session, language));
+        combo->setCurrentIndex(std::max(chosen, 0));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(combo, row, 1);
+        grid->setColumnStretch(1, 1);
+        const int index = int(m_voices.size());
+        m_voices.append({ language, combo });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, index, combo] {
+            m_activeVoice = index;
+            WordVoice::chooseVoice(m_session, m_voices.at(index).first,
+                                   combo->currentData().toString());
+        });
+        connect(combo, &QComboBox::activated, this, [this, index] { m_activeVoice = index; });
+    }
+    // Test speaks the learning language's voice until another is chosen.
+    m_activeVoice = std::min<int>(1, int(m_voices.size()) - 1);
+
+    const bool available = synthesizer.available();
+    ui->lblNoSpeech->setText(available ? QString()
+                                       : QStringLiteral("The synthetic voice is not installed."));
+    ui->lblNoSpeech->setVisible(!available);
+    ui->cmdTestVoice->setEnabled(available);
+
+    connect(ui->chkSpeak, &QCheckBox::toggled, this, &frmOptionsUser::saveSpeech);
+    connect(ui->spnRate, &QSpinBox::valueChanged, this, &frmOptionsUser::saveSpeech);
+    connect(ui->spnPitch, &QSpinBox::valueChanged, this, &frmOptionsUser::saveSpeech);
+    connect(ui->cmdTestVoice, &QPushButton::clicked, this, &frmOptionsUser::testVoice);
+}
+
+void frmOptionsUser::saveSpeech()
+{
+    WordVoice::Settings settings;
+    settings.enabled = ui->chkSpeak->isChecked();
+    settings.rate = ui->spnRate->value();
+    settings.pitch = ui->spnPitch->value();
+    WordVoice::save(m_session, settings);
+}
+
+void frmOptionsUser::testVoice()
+{
+    if (m_voices.isEmpty())
+        return;
+    const QString language = m_voices.at(m_activeVoice).first;
+    SpeechRequest request;
+    request.voice = WordVoice::voiceFor(m_session, language);
+    if (request.voice.isEmpty()) {
+        m_dialogs.warning(QStringLiteral("Speech"),
+                          QStringLiteral("There is no voice for %1.").arg(language));
+        return;
+    }
+    // Numbers are said in every language.
+    request.text = QStringLiteral("1, 2, 3");
+    request.rate = ui->spnRate->value();
+    request.pitch = ui->spnPitch->value();
+    AudioPlayer::shared().playQuick(request.toSource(), true);
 }
 
 void frmOptionsUser::importSound()

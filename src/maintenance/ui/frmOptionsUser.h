@@ -3,10 +3,12 @@
 #include "maintenance/UserOptions.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Ui {
 class frmOptionsUser;
@@ -15,8 +17,9 @@ class DialogService;
 class QComboBox;
 struct Session;
 
-// User Options: the learner's preferences on five tabs of uniTab1 (testing, sounds, timekeeping,
-// miscellaneous, language direction), each with its own Close button. Immediate actions write at
+// User Options: the learner's preferences on six tabs of uniTab1 (testing, sounds, timekeeping,
+// miscellaneous, language direction, speech), each with its own Close button. The speech tab
+// writes each change at once. Immediate actions write at
 // once; the Close buttons write the rest (the timekeeping tab's only its own two values). The
 // title bar's close and Escape act as the Close button of the tab shown.
 class frmOptionsUser : public QDialog
@@ -58,6 +61,9 @@ private:
     void showDirection();
     void changeDirection();
     void resetTimeKeeping();
+    void setUpSpeech();
+    void saveSpeech();
+    void testVoice();
     void closeTab();
     void closeTimeKeeping();
     UserOptions::Values shown() const;
@@ -69,6 +75,9 @@ private:
     Services m_services;
     std::array<QComboBox *, 4> m_sounds {};
     int m_activeSound = 0;
+    // The speech tab's voice combos by language; Test speaks with the last one used.
+    QList<std::pair<QString, QComboBox *>> m_voices;
+    int m_activeVoice = 0;
     int m_deviceAtOpening = -1;
     bool m_loaded = false;
     bool m_closing = false;

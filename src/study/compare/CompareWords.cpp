@@ -1,6 +1,7 @@
 #include "study/compare/CompareWords.h"
 
 #include "audio/AudioPaths.h"
+#include "audio/WordVoice.h"
 #include "core/dbf/DbfError.h"
 #include "core/dbf/Table.h"
 #include "core/session/Session.h"
@@ -52,6 +53,8 @@ QList<Row> rows(const Session &session, const L::Category &category,
     QList<Row> result;
     result.reserve(words.size());
     const QStringList names = recordingNames(words);
+    const WordVoice::Speaker speaker(session);
+    const QString saidLanguage = secondSaid ? session.learningLanguage : session.primaryLanguage;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const CategoryTable::Word &word = words.at(i);
         Row row;
@@ -60,9 +63,10 @@ QList<Row> rows(const Session &session, const L::Category &category,
         row.said = secondSaid ? word.secondary : word.primary;
         row.other = secondSaid ? word.primary : word.secondary;
         row.compared = word.compared;
+        // A word without its recording is compared with the synthetic voice.
         const WordMedia::Audio audio = WordMedia::audio(session, category, word, side);
-        if (audio.available)
-            row.reference = audio.path;
+        row.reference
+            = speaker.sound(audio.available ? audio.path : QString(), saidLanguage, row.said);
         row.own = AudioPaths::compareRecording(session, category.tag, names.at(i));
         result.append(row);
     }

@@ -26,7 +26,9 @@ struct Row
     QString said; // the word to say
     QString other; // the word in the other language
     bool compared = false;
-    QString reference; // "" when the word has no audio in that language
+    // The word's audio in that language, or the word spoken by the synthetic voice when it has
+    // none (WordVoice); "" when neither.
+    QString reference;
     QString own;
 };
 

@@ -3,6 +3,7 @@
 
 #include "audio/AudioPaths.h"
 #include "audio/AudioPlayer.h"
+#include "audio/WordVoice.h"
 #include "audio/ui/Recorder.h"
 #include "audio/ui/frmMikeTest.h"
 #include "audio/ui/frmVolume.h"
@@ -410,7 +411,7 @@ void frmCompare::referenceStep()
     AudioPlayer &audio = AudioPlayer::shared();
     audio.stopAll();
     const QString reference = m_steps.current().reference;
-    if (reference.isEmpty() || !QFileInfo::exists(reference))
+    if (!WordVoice::isPlayable(reference))
         showInstruction(QStringLiteral("Audio File Not Found"), Green);
     else
         audio.playPolled(reference);
@@ -515,7 +516,7 @@ void frmCompare::playbackTick()
         }
     }
     // A missing file leaves its slot silent.
-    if (!slot.path.isEmpty() && QFileInfo::exists(slot.path))
+    if (WordVoice::isPlayable(slot.path))
         audio.playPolled(slot.path);
 }
 

@@ -1,5 +1,6 @@
 #include "study/practice/PracticeMp3Plan.h"
 
+#include "audio/WordVoice.h"
 #include "core/session/Session.h"
 #include "words/WordMedia.h"
 
@@ -123,6 +124,12 @@ PracticeMp3Plan PracticeMp3Plan::build(const Session &session, const L::Category
     const WordMedia::Side secondSide
         = options.primaryFirst ? WordMedia::Side::Secondary : WordMedia::Side::Primary;
 
+    const WordVoice::Speaker speaker(session);
+    const QString firstLanguage
+        = options.primaryFirst ? session.primaryLanguage : session.learningLanguage;
+    const QString secondLanguage
+        = options.primaryFirst ? session.learningLanguage : session.primaryLanguage;
+
     int number = 0;
     for (const CategoryTable::Word &record : words) {
         if (!options.includeBanked && record.banked)
@@ -136,10 +143,15 @@ PracticeMp3Plan PracticeMp3Plan::build(const Session &session, const L::Category
         word.number = number;
         word.first = options.primaryFirst ? record.primary : record.secondary;
         word.second = options.primaryFirst ? record.secondary : record.primary;
+        // A clip that is missing is spoken by the synthetic voice where it can be.
         const WordMedia::Audio first = WordMedia::audio(session, category, record, firstSide);
-        if (first.available && QFileInfo(first.path).isFile())
-            word.firstClip = first.path;
-        word.secondClip = WordMedia::audio(session, category, record, secondSide).path;
+        const QString firstClip
+            = speaker.sound(first.available ? first.path : QString(), firstLanguage, word.first);
+        if (WordVoice::isPlayable(firstClip))
+            word.firstClip = firstClip;
+        word.secondClip
+            = speaker.sound(WordMedia::audio(session, category, record, secondSide).path,
+                            secondLanguage, word.second);
         plan.m_words << word;
     }
     return plan;
@@ -183,7 +195,7 @@ namespace {
 
 bool hasSound(const PracticeMp3Plan::Word &word)
 {
-    return !word.secondClip.isEmpty() && QFileInfo(word.secondClip).isFile();
+    return WordVoice::isPlayable(word.secondClip);
 }
 
 } // namespace

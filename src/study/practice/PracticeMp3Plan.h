@@ -60,7 +60,8 @@ struct PracticeMp3Range
 
 // The words of the range and the sequence of the practice MP3: for each word its first-language
 // clip and the pause (left out when that clip is missing), then its other-language clip and one
-// second of silence.
+// second of silence. A clip whose recording is missing is the word spoken by the synthetic voice
+// (WordVoice) when its language has one.
 class PracticeMp3Plan
 {
 public:

@@ -1,5 +1,8 @@
 #include "study/practice/PracticePlayList.h"
 
+#include "audio/WordVoice.h"
+#include "core/session/Session.h"
+
 #include <algorithm>
 
 namespace L = CategoryLayout;
@@ -46,6 +49,7 @@ PracticePlayList PracticePlayList::build(const Session &session, const L::Catego
     }
 
     // Each session word's entries, its countdown counting down to 1 at the last word.
+    const WordVoice::Speaker speaker(session);
     const int sessionWords = int(list.m_rows.size());
     int wordIndex = 0;
     for (const CategoryTable::Word &word : words) {
@@ -65,7 +69,12 @@ PracticePlayList PracticePlayList::build(const Session &session, const L::Catego
                 const WordMedia::Audio audio = WordMedia::audio(session, category, word, side);
                 Entry entry;
                 entry.side = side;
-                entry.audioPath = audio.available ? audio.path : QString();
+                // A word without its recording is spoken by the synthetic voice.
+                const bool primary = side == WordMedia::Side::Primary;
+                entry.audioPath
+                    = speaker.sound(audio.available ? audio.path : QString(),
+                                    primary ? session.primaryLanguage : session.learningLanguage,
+                                    primary ? word.primary : word.secondary);
                 entry.primary = word.primary;
                 entry.secondary = word.secondary;
                 entry.pictureName = word.image;

@@ -43,7 +43,9 @@ public:
     struct Entry
     {
         WordMedia::Side side = WordMedia::Side::Primary;
-        QString audioPath; // empty when the word has no recording on this side
+        // The recording, or the word spoken by the synthetic voice when it has none; empty when
+        // neither can be heard.
+        QString audioPath;
         QString primary;
         QString secondary;
         QString pictureName;

@@ -2,6 +2,7 @@
 #include "ui_frmPractice.h"
 
 #include "audio/AudioPlayer.h"
+#include "audio/SpeechSynthesizer.h"
 #include "audio/ui/frmVolume.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
@@ -604,6 +605,7 @@ void frmPractice::holdTick()
 
 void frmPractice::endSession()
 {
+    SpeechSynthesizer::shared().clearCache();
     m_paused = false;
     m_player.reset();
     m_timer1->setInterval(StartInterval);

@@ -3,6 +3,8 @@
 #include "audio/AudioPlayer.h"
 #include "audio/FeedbackSounds.h"
 #include "audio/Mp3Length.h"
+#include "audio/SpeechSynthesizer.h"
+#include "audio/WordVoice.h"
 #include "core/dbf/Table.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
@@ -412,9 +414,9 @@ void TestEngine::waitForWordRecording()
 {
     // The end-of-round and end-of-test sounds would cut the word's recording short.
     const QString path = m_run.playedAudioPath;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!WordVoice::isPlayable(path))
         return;
-    m_pauses.untilQuiet(Mp3Length::mp3Seconds(path) * 1000 + 250);
+    m_pauses.untilQuiet(int(WordVoice::lengthMs(path)) + 250);
 }
 
 void TestEngine::rightAnswer()
@@ -692,6 +694,7 @@ void TestEngine::endTest()
     r.testRunning = false;
     r.pendingResults.clear();
     m_view.unloadWindow();
+    SpeechSynthesizer::shared().clearCache();
 }
 
 bool TestEngine::closeTest()
@@ -717,6 +720,7 @@ bool TestEngine::closeTest()
     r.testRunning = false;
     m_view.showMainWindow();
     m_view.unloadWindow();
+    SpeechSynthesizer::shared().clearCache();
     return true;
 }
 
@@ -725,20 +729,32 @@ bool TestEngine::closeTest()
 void TestEngine::playTargetAudio()
 {
     TestRun &r = m_run;
-    r.playedAudioPath = r.targetAudioPath;
-    r.audioFound = !r.playedAudioPath.isEmpty() && QFileInfo(r.playedAudioPath).isFile();
+    const Session &s = m_session;
+    // A word without a recording is spoken in the target side's language.
+    const QString targetLanguage = s.primaryFirst ? s.learningLanguage : s.primaryLanguage;
+    r.playedAudioPath
+        = WordVoice::sound(s, r.targetAudioPath, targetLanguage, r.currentWord.targetWord);
+    r.audioFound = WordVoice::isPlayable(r.playedAudioPath);
     const QString repeat = QStringLiteral("cmdRepeat");
     if (r.audioFound) {
         AudioPlayer::shared().playQuick(r.playedAudioPath, true);
         m_view.setGraphicalStyle(repeat, false);
         if (!r.removeMode) {
+            const bool spoken = WordVoice::isSpoken(r.playedAudioPath);
             m_view.setVisible(repeat, true);
-            m_view.setToolTip(repeat, QStringLiteral("Repeat audio for last word"));
+            m_view.setToolTip(repeat,
+                              spoken ? QString::fromUtf8(WordVoice::SyntheticVoice)
+                                     : QStringLiteral("Repeat audio for last word"));
+            m_view.setAccessibleName(repeat,
+                                     spoken ? QStringLiteral("Repeat, ")
+                                             + QString::fromUtf8(WordVoice::SyntheticVoice)
+                                            : QString());
             m_view.setTag(repeat, QString());
         }
         return;
     }
     if (!r.removeMode) {
+        m_view.setAccessibleName(repeat, QString());
         m_view.setToolTip(repeat, QStringLiteral("No Audio Found"));
         m_view.setGraphicalStyle(repeat, true);
         m_view.setText(repeat, QString());

@@ -22,6 +22,8 @@ public:
     virtual void setDefault(const QString &element) = 0;
     virtual void setFocus(const QString &element) = 0;
     virtual void setToolTip(const QString &element, const QString &text) = 0;
+    // The name a screen reader gives the element; "" gives it back its caption.
+    virtual void setAccessibleName(const QString &element, const QString &text) = 0;
     // A text kept with the element (the repeat button's "no audio").
     virtual void setTag(const QString &element, const QString &tag) = 0;
     virtual QString tag(const QString &element) const = 0;

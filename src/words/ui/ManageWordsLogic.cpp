@@ -1,5 +1,6 @@
 #include "words/ui/ManageWordsLogic.h"
 
+#include "audio/WordVoice.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/Session.h"
 #include "words/WordMedia.h"
@@ -169,7 +170,31 @@ std::optional<MissingText> missingText(const Session &session, const QString &pr
     return std::nullopt;
 }
 
-RowAudio audioOfRow(const Session &session, const L::Category &category, const QStringList &row)
+namespace {
+
+// Speaks the sides whose recording is not there.
+RowAudio withSpokenSides(const Session &session, const QStringList &row, RowAudio audio)
+{
+    const WordVoice::Speaker speaker(session);
+    const auto speak = [&](QString &path, bool present, bool &spoken, const QString &language,
+                           const QString &text) {
+        if (present && QFileInfo(path).isFile())
+            return;
+        const QString said = speaker.spoken(language, text);
+        if (said.isEmpty())
+            return;
+        path = said;
+        spoken = true;
+    };
+    speak(audio.primaryPath, audio.primaryPresent, audio.primarySpoken, session.primaryLanguage,
+          row.value(PrimaryColumn));
+    speak(audio.secondaryPath, audio.secondaryPresent, audio.secondarySpoken,
+          session.learningLanguage, row.value(SecondaryColumn));
+    return audio;
+}
+
+RowAudio recordedAudioOfRow(const Session &session, const L::Category &category,
+                            const QStringList &row)
 {
     RowAudio audio;
     audio.learnersWord = row.value(CustomColumn) == L::Yes;
@@ -192,6 +217,13 @@ RowAudio audioOfRow(const Session &session, const L::Category &category, const Q
         audio.secondaryPath = row.value(SecAudioColumn);
     }
     return audio;
+}
+
+} // namespace
+
+RowAudio audioOfRow(const Session &session, const L::Category &category, const QStringList &row)
+{
+    return withSpokenSides(session, row, recordedAudioOfRow(session, category, row));
 }
 
 namespace {

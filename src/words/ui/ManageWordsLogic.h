@@ -106,7 +106,8 @@ std::optional<MissingText> missingText(const Session &session, const QString &pr
 
 // Where a grid row's audio is and whether it counts as present. A stock word has both sides
 // (its stock files, or in the hot list the files it names); a learner's word has the files it
-// names, present when recorded.
+// names, present when recorded. A side whose file is not there is spoken by the synthetic voice
+// when it can be.
 struct RowAudio
 {
     QString primaryPath;
@@ -114,6 +115,10 @@ struct RowAudio
     bool primaryPresent = false;
     bool secondaryPresent = false;
     bool learnersWord = false;
+    // A side without its recording whose word the synthetic voice speaks: its path is then the
+    // spoken word (WordVoice), and it can be played.
+    bool primarySpoken = false;
+    bool secondarySpoken = false;
 };
 RowAudio audioOfRow(const Session &session, const CategoryLayout::Category &category,
                     const QStringList &row);

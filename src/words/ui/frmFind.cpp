@@ -3,6 +3,7 @@
 #include "ui_frmFind.h"
 
 #include "audio/AudioPlayer.h"
+#include "audio/WordVoice.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/ExtraCharacters.h"
@@ -266,7 +267,14 @@ void frmFind::resultClicked(const QModelIndex &index)
     m_selected = index.row();
     ui->lblTranslation->setText(result->translation(m_side) + QStringLiteral(" "));
     const WordMedia::Audio audio = WordFinder::translationAudio(m_session, *result, m_side);
-    m_audioPath = audio.available ? audio.path : QString();
+    // Without its recording the translation is spoken by the synthetic voice; a removed word
+    // has no sound at all.
+    const QString language = m_side == WordFinder::Side::Primary ? m_session.learningLanguage
+                                                                 : m_session.primaryLanguage;
+    m_audioPath = result->removed()
+        ? QString()
+        : WordVoice::sound(m_session, audio.available ? audio.path : QString(), language,
+                           result->translation(m_side));
     if (result->removed()) {
         ui->fraImage->hide();
         ui->lblCatName->setText(QStringLiteral(" = ") + WordFinder::RemovedSource);
@@ -289,7 +297,7 @@ void frmFind::play()
     }
     AudioPlayer &audio = AudioPlayer::shared();
     const QString path = AudioPlayer::toShortPath(m_audioPath);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    if (!WordVoice::isPlayable(path)) {
         m_dialogs.warning(QStringLiteral("Play Word"),
                           QStringLiteral("No audio found for this word"));
         return;

@@ -126,6 +126,8 @@ private:
     void showDetail(const QStringList &row);
     void setDetail(int row, const QString &value);
     void clearDetail();
+    // Shows which sides of the chosen word the synthetic voice speaks.
+    void showSpokenSides(bool primary, bool secondary);
     void setEntryBoxesEnabled(bool enabled);
     void setSpecialCharactersEnabled(bool enabled);
     void setDeleteAllShown();

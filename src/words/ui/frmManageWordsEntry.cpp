@@ -7,6 +7,7 @@
 #include "words/ui/ManageWordsLogic.h"
 #include "words/ui/WordGridModel.h"
 
+#include "audio/WordVoice.h"
 #include "audio/ui/Recorder.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
@@ -76,8 +77,9 @@ void frmManageWords::selectRow(int row)
     setDetail(DetailPrimaryAudio, audio.primaryPresent ? L::Yes : L::No);
     setDetail(DetailSecondaryAudio, audio.secondaryPresent ? L::Yes : L::No);
     setDetail(DetailImage, values.value(ImageColumn).isEmpty() ? L::No : L::Yes);
-    ui->cmdPlay_0->setEnabled(audio.primaryPresent);
-    ui->cmdPlay_1->setEnabled(audio.secondaryPresent);
+    ui->cmdPlay_0->setEnabled(audio.primaryPresent || audio.primarySpoken);
+    ui->cmdPlay_1->setEnabled(audio.secondaryPresent || audio.secondarySpoken);
+    showSpokenSides(audio.primarySpoken, audio.secondarySpoken);
     ui->cmdDeleteWord->setEnabled(true);
     ui->cmdDeleteAll->setEnabled(false);
     ui->cmdSave->setEnabled(false);
@@ -95,6 +97,18 @@ void frmManageWords::selectRow(int row)
         ui->txtSelected_0->setFocus();
         m_textTarget = ui->txtSelected_0;
     }
+}
+
+void frmManageWords::showSpokenSides(bool primary, bool secondary)
+{
+    ui->lblSpoken->setVisible(primary || secondary);
+    const QString spoken = QString::fromUtf8(WordVoice::SyntheticVoice);
+    ui->cmdPlay_0->setToolTip(primary ? spoken : QString());
+    ui->cmdPlay_1->setToolTip(secondary ? spoken : QString());
+    ui->cmdPlay_0->setAccessibleName(ui->lblPlayEnglish->text()
+                                     + (primary ? QStringLiteral(", ") + spoken : QString()));
+    ui->cmdPlay_1->setAccessibleName(ui->lblPlaySpanish->text()
+                                     + (secondary ? QStringLiteral(", ") + spoken : QString()));
 }
 
 void frmManageWords::entryEdited(QLineEdit *box)
@@ -142,6 +156,7 @@ void frmManageWords::addWord()
     m_audioNumber = audioNumber;
     m_primaryAudioPath.clear();
     m_secondaryAudioPath.clear();
+    showSpokenSides(false, false);
     m_recordingAllowed = true;
     ui->cmdDeleteAll->hide();
     setEntryBoxesEnabled(true);
@@ -233,6 +248,7 @@ void frmManageWords::save()
     m_changesPending = false;
     m_primaryAudioPath.clear();
     m_secondaryAudioPath.clear();
+    showSpokenSides(false, false);
     ui->cmdSave->setEnabled(false);
     setRecordingEnabled(false);
     setSpecialCharactersEnabled(false);
@@ -267,6 +283,7 @@ void frmManageWords::clearEntry()
     m_filling = false;
     m_primaryAudioPath.clear();
     m_secondaryAudioPath.clear();
+    showSpokenSides(false, false);
     m_newPrimaryRecording = m_newSecondaryRecording = false;
     m_adding = false;
     m_changesPending = false;

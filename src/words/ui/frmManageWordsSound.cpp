@@ -7,6 +7,7 @@
 #include "words/ui/ManageWordsLogic.h"
 
 #include "audio/AudioPlayer.h"
+#include "audio/WordVoice.h"
 #include "audio/ui/Recorder.h"
 #include "core/dbf/DbfError.h"
 #include "core/session/DialogService.h"
@@ -68,6 +69,8 @@ void frmManageWords::setUpSound()
     ui->shape1->hide();
     ui->lblinfo->hide();
     ui->lblNotRecorded->hide();
+    ui->lblSpoken->setText(QString::fromUtf8(WordVoice::SpokenNote));
+    ui->lblSpoken->hide();
     ui->cmdStop->setEnabled(false);
     ui->cmdRecord->setIcon(themed(this, "media-record", QStyle::SP_DialogYesButton));
     ui->cmdStop->setIcon(themed(this, "media-playback-stop", QStyle::SP_MediaStop));
@@ -174,6 +177,7 @@ void frmManageWords::record()
     ui->cmdSave->setEnabled(false);
     ui->cmdPlay_0->setEnabled(false);
     ui->cmdPlay_1->setEnabled(false);
+    showSpokenSides(false, false);
     ui->optWhatLanguage_0->setEnabled(false);
     ui->optWhatLanguage_1->setEnabled(false);
     ui->optWhatLanguage_0->hide();

@@ -4,6 +4,7 @@
 #include "audio/AudioPaths.h"
 #include "audio/ScriptedAudioBackend.h"
 #include "audio/TestSounds.h"
+#include "audio/WordVoice.h"
 #include "audio/ui/SoundServer.h"
 #include "core/dbf/Table.h"
 #include "study/compare/CompareWords.h"
@@ -314,12 +315,25 @@ TEST_F(CompareTest, LearnersOwnWordIsHeardOnlyInTheLanguageSaid)
     window->close();
     delete window.data();
 
-    // Said in the learning language, the word has no reference to hear.
+    // Said in the learning language, the word has no recording: the synthetic voice says it.
     s.primaryFirst = true;
-    const qsizetype heard = audio->played(AudioChannel::Polled).size();
+    qsizetype heard = audio->played(AudioChannel::Polled).size();
     open();
     EXPECT_EQ(get<QComboBox>("cmbCategories")->currentIndex(), 14) << "LastCategory";
     EXPECT_EQ(cell(0, 2), "palabra");
+    click("cmdRecord");
+    ASSERT_EQ(audio->played(AudioChannel::Polled).size(), heard + 1);
+    const auto spoken = SpeechRequest::fromSource(audio->played(AudioChannel::Polled).last());
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text, QStringLiteral("palabra"));
+    EXPECT_NE(label("lblInstruction"), "Audio File Not Found");
+    window->close();
+    delete window.data();
+
+    // Without the voice there is no reference to hear.
+    WordVoice::save(s, { false, 175, 50 });
+    heard = audio->played(AudioChannel::Polled).size();
+    open();
     click("cmdRecord");
     EXPECT_EQ(audio->played(AudioChannel::Polled).size(), heard);
     EXPECT_EQ(label("lblInstruction"), "Audio File Not Found");

@@ -1,11 +1,14 @@
 #include "study/compare/CompareWords.h"
 
 #include "audio/AudioPaths.h"
+#include "audio/WordVoice.h"
 #include "core/dbf/Table.h"
 #include "support/TestFiles.h"
 #include "words/WordTablesFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -158,23 +161,31 @@ TEST_F(CompareTablesTest, RowsSayTheWordOfTheSecondColumnAndHearItsOwnLanguage)
     s.learningLanguage = QStringLiteral("Spanish");
     s.primaryLanguage = QStringLiteral("English");
 
+    // The learning-language recording is installed; the primary one is not, and is spoken.
+    const QString secondary
+        = WordMedia::stockAudioPath(s, food.tag, food.audioPrefix, 1, WordMedia::Side::Secondary);
+    QDir().mkpath(QFileInfo(secondary).absolutePath());
+    QFile file(secondary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("recorded");
+    file.close();
+
     s.primaryFirst = true;
     QList<CompareWords::Row> rows = CompareWords::rows(s, food, words);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.at(0).said, "s1");
     EXPECT_EQ(rows.at(0).other, "p1");
-    EXPECT_EQ(
-        rows.at(0).reference,
-        WordMedia::stockAudioPath(s, food.tag, food.audioPrefix, 1, WordMedia::Side::Secondary));
+    EXPECT_EQ(rows.at(0).reference, secondary);
     EXPECT_TRUE(rows.at(0).own.endsWith("audio/compare/" + food.tag + "/1.mp3"))
         << rows.at(0).own.toStdString();
 
     s.primaryFirst = false;
     rows = CompareWords::rows(s, food, words);
     EXPECT_EQ(rows.at(0).said, "p1");
-    EXPECT_EQ(
-        rows.at(0).reference,
-        WordMedia::stockAudioPath(s, food.tag, food.audioPrefix, 1, WordMedia::Side::Primary));
+    const auto spoken = SpeechRequest::fromSource(rows.at(0).reference);
+    ASSERT_TRUE(spoken) << rows.at(0).reference.toStdString();
+    EXPECT_EQ(spoken->text, QStringLiteral("p1"));
+    EXPECT_EQ(spoken->voice, WordVoice::voiceFor(s, QStringLiteral("English")));
 }
 
 TEST_F(CompareTablesTest, WordsWithoutAnAudioNumberOfTheirOwnRecordUnderNamesThatFollowThem)

@@ -3,6 +3,7 @@
 #include "app/MenuFixture.h"
 #include "audio/ScriptedAudioBackend.h"
 #include "audio/TestSounds.h"
+#include "audio/WordVoice.h"
 #include "support/TestFiles.h"
 #include "support/WindowChild.h"
 #include "words/CategoryLayout.h"
@@ -276,6 +277,7 @@ TEST_F(CreateMp3Test, NoWordsAllBankedAndBadCopiesCannotBeBuilt)
 
 TEST_F(CreateMp3Test, WordsWithoutASoundAreNamedBeforeBuildingAndMayBeLeftOut)
 {
+    WordVoice::save(s, { false, 175, 50 }); // a missing clip stays missing
     fx.writeCategory(food, 4);
     writeStockAudio(4);
     QFile::remove(stock(2, Side::Secondary));
@@ -349,8 +351,27 @@ TEST_F(CreateMp3Test, AClipThatCannotBeReadFailsWithError19AndTheOlderFileStays)
     EXPECT_FALSE(window->isBuilding());
 }
 
+TEST_F(CreateMp3Test, PreviewSpeaksAMissingClipWithTheSyntheticVoice)
+{
+    fx.writeCategory(food, 2);
+    writeStockAudio(2);
+    QFile::remove(stock(1, Side::Primary));
+    open();
+    get<QComboBox>("cmbCategories")->setCurrentIndex(food - 1);
+    click("cmdPlay");
+    QTimer *timer = get<QTimer>("Timer1");
+    for (int i = 0; i < 10 && timer->isActive(); ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+    const QStringList played = audio->played(AudioChannel::Polled);
+    ASSERT_EQ(played.size(), 4);
+    EXPECT_TRUE(WordVoice::isSpoken(played.first())) << played.first().toStdString();
+    EXPECT_EQ(played.mid(1), (QStringList { stock(1, Side::Secondary), stock(2, Side::Primary),
+                                            stock(2, Side::Secondary) }));
+}
+
 TEST_F(CreateMp3Test, PreviewWithAMissingFirstClipPlaysTheRestAndEnds)
 {
+    WordVoice::save(s, { false, 175, 50 }); // a missing clip stays missing
     fx.writeCategory(food, 2);
     writeStockAudio(2);
     QFile::remove(stock(1, Side::Primary));

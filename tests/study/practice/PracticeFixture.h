@@ -1,11 +1,14 @@
 #pragma once
 
+#include "audio/WordVoice.h"
 #include "core/session/Session.h"
+#include "core/settings/UserSettings.h"
 #include "support/TempDir.h"
 #include "words/CategoryTable.h"
 
 #include <QString>
 
+#include <memory>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,17 @@ struct PracticeFixture : ::testing::Test
         session.learningLanguage = QStringLiteral("Spanish");
         session.programParent = dir.path();
         session.userDataFolder = dir.file(QStringLiteral("data/Learner/Spanish"));
+    }
+
+    // Settings of the pair with the synthetic voice off: a missing recording stays missing.
+    void withoutSpeech()
+    {
+        session.settingsApp = QStringLiteral("GlossarionML-English");
+        session.pairSection = QStringLiteral("Learner\\English-Spanish");
+        if (!session.userSettings)
+            session.userSettings
+                = std::make_unique<UserSettings>(dir.file(QStringLiteral("settings")));
+        WordVoice::save(session, { false, 175, 50 });
     }
 
     // Word n: texts "p<n>" and "s<n>", picture "pic<n>", numbered n.

@@ -22,6 +22,7 @@ struct Mp3PlanTest : PracticeFixture
         session.settingsApp = QStringLiteral("GlossarionML-English");
         session.pairSection = QStringLiteral("Learner\\English-Spanish");
         session.userSettings = std::make_unique<UserSettings>(dir.file(QStringLiteral("settings")));
+        withoutSpeech();
     }
 
     const L::Category &food() const { return *L::byTag(QStringLiteral("food")); }
@@ -199,6 +200,50 @@ TEST_F(Mp3PlanTest, SettingsOutOfRangeReadAsDefaults)
         EXPECT_EQ(PracticeMp3Settings::copiesFrom(QString::fromLatin1(c.text)).value_or(0),
                   c.copies)
             << c.text;
+}
+
+} // namespace
+
+namespace {
+
+// ---- imported words, spoken by the synthetic voice
+
+TEST_F(PracticeFixture, APracticeMp3OfImportedWordsHoldsTheirSpokenWordsAndThePauses)
+{
+    // Imported words: audio number 0, no recording on either side.
+    QList<CategoryTable::Word> words;
+    for (const char *text : { "la manzana", "el pan", "la leche" }) {
+        CategoryTable::Word w = word(int(words.size()) + 1);
+        w.custom = true;
+        w.audioNo = 0;
+        w.secondary = QString::fromUtf8(text);
+        words << w;
+    }
+    const L::Category &custom = *L::byTag(QStringLiteral("custom1"));
+    const PracticeMp3Plan plan
+        = PracticeMp3Plan::build(session, custom, words, { false, true, 2, 1, 3 });
+    EXPECT_TRUE(plan.wordsWithoutSound().isEmpty());
+    const QList<Item> items = plan.items();
+    ASSERT_EQ(items.size(), 12);
+
+    double spokenSeconds = 0;
+    for (int i = 0; i < items.size(); i += 2) {
+        const auto request = SpeechRequest::fromSource(items.at(i).clipPath);
+        ASSERT_TRUE(request) << i;
+        EXPECT_EQ(request->text, i % 4 == 0 ? words.at(i / 4).primary : words.at(i / 4).secondary);
+        spokenSeconds += SpeechSynthesizer::shared().speak(*request).get()->seconds();
+    }
+    EXPECT_EQ(items.at(1), Item::silence(2));
+    EXPECT_EQ(items.at(3), Item::silence(1));
+
+    TempDir out;
+    const PracticeMp3::Result result
+        = PracticeMp3::build({ items, out.path(), QStringLiteral("Custom"), 1 });
+    ASSERT_EQ(result.outcome, PracticeMp3::Outcome::Done) << result.detail.toStdString();
+    const double expected = spokenSeconds + 3 * (2 + 1);
+    const TestSounds::Decoded decoded = TestSounds::decode(out.file(QStringLiteral("Custom.mp3")));
+    EXPECT_NEAR(double(decoded.frames) / PracticeMp3::SampleRate, expected, 0.1);
+    EXPECT_GT(decoded.peak, 0.05);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/settings/UserSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ namespace {
 
 struct PlayListTest : PracticeFixture
 {
+    PlayListTest() { withoutSpeech(); }
+
     static QList<CategoryTable::Word> words(int count)
     {
         QList<CategoryTable::Word> list;
@@ -266,6 +270,51 @@ TEST(PracticeSettingsTest, ValuesAreReadIntoRangeAndWrittenBack)
     EXPECT_FALSE(back.playPrimary);
     EXPECT_TRUE(back.includeBanked);
     EXPECT_TRUE(back.primaryFirst);
+}
+
+} // namespace
+
+namespace {
+
+// ---- the synthetic voice
+
+struct PlayListSpeechTest : PracticeFixture
+{
+};
+
+TEST_F(PlayListSpeechTest, WordsWithoutRecordingAreSpokenInTheirLanguageAndRecordingsWin)
+{
+    // A stock word whose primary recording is installed and whose learning-language one is not.
+    const QString stockPrimary = WordMedia::stockAudioPath(
+        session, QStringLiteral("gettingstarted"), QStringLiteral("\\g"), 1, Side::Primary);
+    QDir().mkpath(QFileInfo(stockPrimary).absolutePath());
+    QFile file(stockPrimary);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("recorded");
+    file.close();
+    const PracticePlayList stock
+        = PracticePlayList::build(session, L::byIndex(1), { word(1) }, { false, 1, 1 });
+    ASSERT_EQ(stock.entries().size(), 2);
+    EXPECT_EQ(stock.entries().at(0).audioPath, stockPrimary);
+    const auto secondary = SpeechRequest::fromSource(stock.entries().at(1).audioPath);
+    ASSERT_TRUE(secondary);
+    EXPECT_EQ(secondary->text, QStringLiteral("s1"));
+    EXPECT_EQ(secondary->voice, WordVoice::voiceFor(session, QStringLiteral("Spanish")));
+
+    // An imported word has no recording on either side: both are spoken, and heard.
+    CategoryTable::Word imported = word(2);
+    imported.custom = true;
+    imported.audioNo = 0;
+    const PracticePlayList custom
+        = PracticePlayList::build(session, L::byIndex(16), { imported }, { false, 1, 1 });
+    ASSERT_EQ(custom.entries().size(), 2);
+    const auto primary = SpeechRequest::fromSource(custom.entries().at(0).audioPath);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->text, QStringLiteral("p2"));
+    EXPECT_EQ(primary->voice, WordVoice::voiceFor(session, QStringLiteral("English")));
+    EXPECT_NE(primary->voice, secondary->voice);
+    EXPECT_TRUE(PracticePlayList::isHeard(custom.entries().at(0), true));
+    EXPECT_TRUE(PracticePlayList::isHeard(custom.entries().at(1), false));
 }
 
 } // namespace

@@ -28,6 +28,7 @@ public:
         bool enabled = true;
         QString tag;
         QString toolTip;
+        QString accessibleName;
         bool locked = false;
         bool graphical = false;
     };
@@ -62,6 +63,10 @@ public:
     void setDefault(const QString &e) override { defaultButton = e; }
     void setFocus(const QString &e) override { focus = e; }
     void setToolTip(const QString &e, const QString &text) override { elements[e].toolTip = text; }
+    void setAccessibleName(const QString &e, const QString &text) override
+    {
+        elements[e].accessibleName = text;
+    }
     void setTag(const QString &e, const QString &tag) override { elements[e].tag = tag; }
     QString tag(const QString &e) const override { return elements.value(e).tag; }
     void setLocked(const QString &e, bool locked) override { elements[e].locked = locked; }

@@ -2,6 +2,7 @@
 
 #include "audio/FeedbackSounds.h"
 #include "audio/TestSounds.h"
+#include "audio/WordVoice.h"
 #include "core/dbf/Table.h"
 #include "words/CategoryLayout.h"
 #include "words/CategoryTable.h"
@@ -242,6 +243,7 @@ TEST(TestAnswers, AnEmptyAnswerDoesNothing)
 TEST(TestAnswers, WrongAnswerShowsTheAnswerAndPausesAfterItsSound)
 {
     EngineFixture f;
+    WordVoice::save(f.session, { false, 175, 50 }); // no synthetic voice either
     f.session.soundsEnabled = QStringLiteral("1");
     const QString sounds = f.dir.file(QStringLiteral("audio/sounds"));
     QDir().mkpath(sounds);
@@ -278,6 +280,64 @@ TEST(TestAnswers, TheWordsRecordingPlaysAfterAnAnswer)
     EXPECT_EQ(f.audio->played(AudioChannel::Quick), QStringList { folder + "/f1.mp3" });
     EXPECT_TRUE(f.engine.run().audioFound);
     EXPECT_EQ(f.view.tag(QStringLiteral("cmdRepeat")), QString());
+}
+
+TEST(TestAnswers, AWordWithoutRecordingIsSpokenAndRepeatSaysSo)
+{
+    EngineFixture f;
+    // The recording of the first word is installed; the second's is not.
+    const QString folder = f.dir.file(QStringLiteral("audio/Spanish/food"));
+    QDir().mkpath(folder);
+    TestSounds::writeTone(folder + QStringLiteral("/f1.mp3"), 0.3);
+    QList<WordRow> rows = EngineFixture::words(2);
+    rows[1].secondary = QStringLiteral("el perro");
+    f.writeTable(rows);
+    f.start();
+    f.answer(f.rightAnswer());
+    EXPECT_EQ(f.view.elements.value(QStringLiteral("cmdRepeat")).toolTip,
+              QStringLiteral("Repeat audio for last word"));
+    f.answer(f.rightAnswer());
+
+    const QStringList played = f.audio->played(AudioChannel::Quick);
+    ASSERT_EQ(played.size(), 2);
+    EXPECT_EQ(played.at(0), folder + "/f1.mp3"); // a recording wins
+    const auto spoken = SpeechRequest::fromSource(played.at(1));
+    ASSERT_TRUE(spoken) << played.at(1).toStdString();
+    EXPECT_EQ(spoken->text, QStringLiteral("el perro"));
+    EXPECT_EQ(spoken->voice, WordVoice::voiceFor(f.session, QStringLiteral("Spanish")));
+    EXPECT_TRUE(f.engine.run().audioFound);
+    const FakeView::Element repeat = f.view.elements.value(QStringLiteral("cmdRepeat"));
+    EXPECT_EQ(repeat.tag, QString());
+    EXPECT_EQ(repeat.toolTip, QStringLiteral("Synthetic voice"));
+    EXPECT_EQ(repeat.accessibleName, QStringLiteral("Repeat, Synthetic voice"));
+}
+
+TEST(TestAnswers, HearWordSpeaksWordsWithoutRecordingAndALanguageWithoutVoiceHasNoAudio)
+{
+    {
+        EngineFixture f;
+        f.session.testType = TestTypes::HearWord;
+        f.writeTable(EngineFixture::words(3));
+        f.start();
+        // The word to pick is heard at once, spoken.
+        const QStringList played = f.audio->played(AudioChannel::Quick);
+        ASSERT_EQ(played.size(), 1);
+        EXPECT_TRUE(WordVoice::isSpoken(played.first()));
+        EXPECT_EQ(SpeechRequest::fromSource(played.first())->text,
+                  f.engine.run().currentWord.targetWord);
+    }
+    {
+        EngineFixture f;
+        f.session.learningLanguage = QStringLiteral("Atlantean");
+        f.session.testType = TestTypes::HearWord;
+        f.writeTable(EngineFixture::words(3));
+        f.start();
+        EXPECT_TRUE(f.audio->played(AudioChannel::Quick).isEmpty());
+        EXPECT_FALSE(f.engine.run().audioFound);
+        EXPECT_EQ(f.view.tag(QStringLiteral("cmdRepeat")), QStringLiteral("no audio"));
+        EXPECT_EQ(f.view.elements.value(QStringLiteral("cmdRepeat")).toolTip,
+                  QStringLiteral("No Audio Found"));
+    }
 }
 
 TEST(TestAnswers, UnknownTestTypeWarnsAndGoesOn)

@@ -1,6 +1,7 @@
 #include "words/ui/frmFind.h"
 
 #include "app/MenuFixture.h"
+#include "audio/WordVoice.h"
 #include "audio/ScriptedAudioBackend.h"
 #include "core/util/CategoryNames.h"
 #include "support/PdfFiles.h"
@@ -160,6 +161,19 @@ TEST_F(FindWindowTest, ALearnersWordInAStockCategoryPlaysHisRecording)
     EXPECT_EQ(window->currentAudioPath(), recording);
     click(QStringLiteral("cmdPlay"));
     EXPECT_EQ(audio->played(AudioChannel::Polled), QStringList { recording });
+}
+
+TEST_F(FindWindowTest, HearWordSpeaksATranslationWithoutItsRecording)
+{
+    open();
+    find(QStringLiteral("p2-1"));
+    ASSERT_GE(window->matchCount(), 1);
+    window->selectResult(0);
+    click(QStringLiteral("cmdPlay")); // no stock audio is installed
+    const auto spoken = SpeechRequest::fromSource(audio->played(AudioChannel::Polled).value(0));
+    ASSERT_TRUE(spoken) << window->currentAudioPath().toStdString();
+    EXPECT_EQ(spoken->text + QLatin1Char(' '), label(QStringLiteral("lblTranslation")));
+    EXPECT_EQ(spoken->voice, WordVoice::voiceFor(session, session.learningLanguage));
 }
 
 TEST_F(FindWindowTest, NotepadWordsAndNotesLastToTheNextOpening)

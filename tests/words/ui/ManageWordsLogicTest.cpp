@@ -1,5 +1,6 @@
 #include "words/ui/ManageWordsLogic.h"
 
+#include "audio/WordVoice.h"
 #include "core/ui/UiSession.h"
 #include "support/TestFiles.h"
 #include "words/CategoryLayout.h"
@@ -76,6 +77,7 @@ TEST(ManageWordsLogicTest, FilterAndLanguageRules)
 TEST(ManageWordsLogicTest, AudioOfStockAndLearnersWords)
 {
     UiSession ui;
+    WordVoice::save(ui.session, { false, 175, 50 }); // the paths as the audio rule gives them
     ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
     const L::Category &food = *L::byTag(QStringLiteral("food"));
 
@@ -96,6 +98,36 @@ TEST(ManageWordsLogicTest, AudioOfStockAndLearnersWords)
     EXPECT_FALSE(ownAudio.primaryPresent) << "not recorded";
     EXPECT_TRUE(ownAudio.secondaryPresent);
     EXPECT_EQ(ownAudio.secondaryPath, own.secAudio);
+}
+
+TEST(ManageWordsLogicTest, SidesWithoutTheirFileAreSpokenAndRecordingsWin)
+{
+    UiSession ui;
+    ui.session.userDataFolder = ui.dir.file(QStringLiteral("data"));
+    const L::Category &food = *L::byTag(QStringLiteral("food"));
+    // The primary stock file is installed; the learning-language one is not.
+    const QString primary = ui.dir.file(QStringLiteral("audio/English/food/f12.mp3"));
+    TestFiles::write(primary, "sound");
+
+    const RowAudio audio = audioOfRow(ui.session, food, rowOf(pictured(), food));
+    EXPECT_EQ(audio.primaryPath, primary);
+    EXPECT_FALSE(audio.primarySpoken);
+    EXPECT_TRUE(audio.secondarySpoken);
+    const auto spoken = SpeechRequest::fromSource(audio.secondaryPath);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text, pictured().secondary);
+    EXPECT_EQ(spoken->voice, WordVoice::voiceFor(ui.session, QStringLiteral("Spanish")));
+
+    // An imported word: nothing recorded, both sides spoken.
+    CategoryTable::Word imported = pictured();
+    imported.custom = true;
+    imported.audioNo = 0;
+    imported.primRecorded = imported.secRecorded = false;
+    imported.primAudio.clear();
+    imported.secAudio.clear();
+    const RowAudio own = audioOfRow(ui.session, food, rowOf(imported, food));
+    EXPECT_TRUE(own.primarySpoken && own.secondarySpoken);
+    EXPECT_FALSE(own.primaryPresent || own.secondaryPresent);
 }
 
 // Imported words carry audio number 0, several of them in one table: their recordings must not

@@ -1,6 +1,7 @@
 #include "words/ui/ManageWordsFixture.h"
 
 #include "audio/TestSounds.h"
+#include "audio/WordVoice.h"
 #include "audio/ui/LevelScale.h"
 #include "audio/ui/SoundServer.h"
 #include "audio/ui/VolumeKnob.h"
@@ -273,17 +274,38 @@ TEST_F(ManageWordsTest, PlayButtonsPlayTheWordsAudioOrSayItIsCorrupt)
             recording(QStringLiteral("custom1"), QStringLiteral("s1.mp3")));
     addWord(QStringLiteral("custom1"), QStringLiteral("dos"), QStringLiteral("two"));
     open(Custom1);
+    // Nothing recorded: the synthetic voice says the word, and the window says so.
+    clickWord(QStringLiteral("dos"));
+    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx2"))->item(7, 1)->text(),
+              QStringLiteral("No"));
+    const auto *spokenNote = control<QLabel>(QStringLiteral("lblSpoken"));
+    EXPECT_FALSE(spokenNote->isHidden());
+    EXPECT_EQ(spokenNote->text(),
+              QStringLiteral("no recording \u2014 spoken by the synthetic "
+                             "voice; record your own to replace it"));
+    ASSERT_TRUE(control<QPushButton>(QStringLiteral("cmdPlay_0"))->isEnabled());
+    EXPECT_EQ(control<QPushButton>(QStringLiteral("cmdPlay_0"))->toolTip(),
+              QStringLiteral("Synthetic voice"));
+    click(QStringLiteral("cmdPlay_0"));
+    const auto spoken = SpeechRequest::fromSource(audio->played(AudioChannel::Polled).value(0));
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text, QStringLiteral("dos"));
+
+    // A recording wins.
+    clickWord(QStringLiteral("uno"));
+    click(QStringLiteral("cmdPlay_0"));
+    EXPECT_EQ(audio->played(AudioChannel::Polled).last(), primary);
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdRecord"))->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdPlay_0"))->toolTip().isEmpty());
+
+    // Without the voice a word with nothing recorded has nothing to play.
+    WordVoice::save(session, { false, 175, 50 });
     clickWord(QStringLiteral("dos"));
     EXPECT_FALSE(control<QPushButton>(QStringLiteral("cmdPlay_0"))->isEnabled())
         << "nothing recorded";
-    EXPECT_EQ(control<QTableWidget>(QStringLiteral("flx2"))->item(7, 1)->text(),
-              QStringLiteral("No"));
+    EXPECT_TRUE(spokenNote->isHidden());
 
     clickWord(QStringLiteral("uno"));
-    click(QStringLiteral("cmdPlay_0"));
-    EXPECT_EQ(audio->played(AudioChannel::Polled), QStringList { primary });
-    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdRecord"))->isEnabled());
-
     fx.dialogs.shown.clear();
     click(QStringLiteral("cmdPlay_1")); // recorded, but the file is gone
     ASSERT_EQ(fx.dialogs.shown.size(), 1);

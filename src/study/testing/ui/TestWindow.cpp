@@ -1,6 +1,7 @@
 #include "study/testing/ui/TestWindow.h"
 
 #include "audio/AudioPlayer.h"
+#include "audio/WordVoice.h"
 #include "core/session/DialogService.h"
 #include "core/session/Session.h"
 #include "core/ui/WindowTexts.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -148,7 +148,7 @@ void TestWindow::repeat()
     if (wordHasNoAudio())
         m_dialogs.warning(QStringLiteral("Repeat Word"),
                           QStringLiteral("No audio found for this word"));
-    else if (QFileInfo(r.playedAudioPath).isFile())
+    else if (WordVoice::isPlayable(r.playedAudioPath))
         AudioPlayer::shared().playQuick(r.playedAudioPath, false);
 }
 

@@ -184,6 +184,12 @@ void TestWindowView::setToolTip(const QString &element, const QString &text)
         w->setToolTip(text);
 }
 
+void TestWindowView::setAccessibleName(const QString &element, const QString &text)
+{
+    if (QWidget *w = widget(element))
+        w->setAccessibleName(text);
+}
+
 void TestWindowView::setTag(const QString &element, const QString &tag)
 {
     if (QObject *object = find(element))

@@ -40,6 +40,7 @@ public:
     void setDefault(const QString &element) override;
     void setFocus(const QString &element) override;
     void setToolTip(const QString &element, const QString &text) override;
+    void setAccessibleName(const QString &element, const QString &text) override;
     void setTag(const QString &element, const QString &tag) override;
     QString tag(const QString &element) const override;
     void setLocked(const QString &element, bool locked) override;
