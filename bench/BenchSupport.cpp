@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "core/dbf/DbfFile.h"
 #include "core/dbf/DbfHeader.h"
@@ -56,6 +57,26 @@ QString twoDecimals(double value)
 QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1);
+}
+
+qint64 statusKb(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace bench

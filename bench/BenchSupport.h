@@ -128,4 +128,9 @@ template<typename Work> double onceMs(Work work)
 QString twoDecimals(double value);
 QString oneDecimal(double value);
 
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM").
+qint64 statusKb(const char *name);
+// Sets the peak resident size back to the present one.
+void resetPeak();
+
 } // namespace bench

@@ -46,27 +46,6 @@ bool writeClip(const QString &path, double seconds, int n, QTextStream &err)
     return true;
 }
 
-// The resident memory now and its peak, in bytes, from /proc/self/status.
-qint64 statusBytes(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong()
-                * 1024;
-    return 0;
-}
-
-// Forgets the peak so far, so that the next peak is the builder's own.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // The reference: decode every clip into one WAV with the same silences, then lame.
 bool reference(const QList<PracticeMp3::Item> &items, const QString &folder, QTextStream &err)
 {
@@ -151,13 +130,13 @@ int runMp3Bench(const Mp3BenchOptions &options, QTextStream &out, QTextStream &e
         }
     });
 
-    const qint64 before = statusBytes("VmRSS:");
+    const qint64 before = statusKb("VmRSS") * 1024;
     resetPeak();
     PracticeMp3::Result result;
     const double builderMs = onceMs([&] {
         result = PracticeMp3::build({ items, built, QStringLiteral("Food"), 1 });
     });
-    const qint64 peak = statusBytes("VmHWM:");
+    const qint64 peak = statusKb("VmHWM") * 1024;
     if (result.outcome != PracticeMp3::Outcome::Done) {
         err << "the build failed: " << result.detail << Qt::endl;
         return 1;

@@ -57,28 +57,6 @@ constexpr int Custom2 = L::FirstCustom + 1;
 
 // ---- measuring
 
-// A value of /proc/self/status in kB ("VmRSS", "VmHWM").
-qint64 statusKb(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Sets the peak resident size back to the present one.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // The longest stretch the GUI thread's event loop spent between two of its passes: the longest
 // gap between two signs of life of the loop, which are its about-to-wait and woken-up signals and
 // a timer due every millisecond (so that waiting never counts as more than that).
