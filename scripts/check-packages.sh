@@ -52,16 +52,23 @@ listing >"$work/before"
 home="$work/home"
 mkdir -p "$home/Documents" "$work/runtime"
 chmod 700 "$work/runtime"
+journey="$build/tests/tools/tools_read_only_installation_tests"
 as_learner=()
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   chmod 755 "$work"
-  chown -R nobody:nogroup "$home" "$work/runtime"
-  as_learner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if "${nobody[@]}" test -x "$journey"; then
+    chown -R nobody:nogroup "$home" "$work/runtime"
+    as_learner=("${nobody[@]}")
+  else
+    # A checkout in a folder closed to other users (a private temporary folder, root's home):
+    # the learner runs as root, for whom the installation is read-only by its permission bits.
+    echo "-- $build is closed to other users: the learner runs as $(id -un)"
+  fi
 fi
 learner_env=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config"
   XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen)
 
-journey="$build/tests/tools/tools_read_only_installation_tests"
 "${as_learner[@]}" "${learner_env[@]}" GLOSSARION_INSTALLED_ROOT="$root/usr/lib/glossarion" \
   "$journey" >"$work/journey.log" 2>&1 || { cat "$work/journey.log" >&2; fail "the learner's journey"; }
 
