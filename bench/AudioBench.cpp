@@ -1,6 +1,7 @@
 #include "AudioBench.h"
 
 #include "BenchSupport.h"
+#include "QuickStartTimer.h"
 #include "audio/AudioPlayer.h"
 #include "audio/RecordingFile.h"
 #include "audio/ui/QtAudioBackend.h"
@@ -62,33 +63,11 @@ int runAudioBench(QTextStream &out, QTextStream &err)
     if (!dir.isValid() || !writeTone(path, err))
         return 1;
 
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> startedAt { -1 };
-    QSemaphore started;
-    auto backend = std::make_unique<QtAudioBackend>();
-    backend->setStartObserver([&](AudioChannel channel) {
-        if (channel == AudioChannel::Quick) {
-            startedAt = clock.nsecsElapsed();
-            started.release();
-        }
-    });
-    AudioPlayer player(std::move(backend));
-
-    // One play first to open the connection to the server; it is not counted.
+    QuickStartTimer timer;
+    AudioPlayer player(timer.backend());
     std::vector<double> ms;
-    for (int play = 0; play <= Plays; ++play) {
-        const qint64 calledAt = clock.nsecsElapsed();
-        if (player.playQuick(path) != AudioPlayer::Played::Started
-            || !started.tryAcquire(1, 2000)) {
-            err << "play " << play << " did not start" << Qt::endl;
-            return 1;
-        }
-        if (play > 0)
-            ms.push_back(double(startedAt - calledAt) / 1e6);
-        QThread::msleep(40); // let it sound a little before the next one replaces it
-    }
-    player.stopAll();
+    if (!timer.time(player, QStringList(Plays + 1, path), ms, err))
+        return 1;
 
     std::sort(ms.begin(), ms.end());
     out << "output device: " << QMediaDevices::defaultAudioOutput().description() << Qt::endl;

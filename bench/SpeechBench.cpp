@@ -1,6 +1,7 @@
 #include "SpeechBench.h"
 
 #include "BenchSupport.h"
+#include "QuickStartTimer.h"
 #include "audio/AudioPlayer.h"
 #include "audio/PracticeMp3Builder.h"
 #include "audio/RecordingFile.h"
@@ -56,26 +57,6 @@ SpeechRequest requestFor(const QString &voice, const QString &text)
     request.voice = voice;
     request.text = text;
     return request;
-}
-
-// The milliseconds from each playQuick call to its first samples at the output.
-bool firstSamples(AudioPlayer &player, QSemaphore &started, std::atomic<qint64> &startedAt,
-                  const QElapsedTimer &clock, const QStringList &sounds, std::vector<double> &ms,
-                  QTextStream &err)
-{
-    for (int play = 0; play < sounds.size(); ++play) {
-        const qint64 calledAt = clock.nsecsElapsed();
-        if (player.playQuick(sounds.at(play)) != AudioPlayer::Played::Started
-            || !started.tryAcquire(1, 2000)) {
-            err << "play " << play << " did not start" << Qt::endl;
-            return false;
-        }
-        if (play > 0) // the first opens the connection to the server
-            ms.push_back(double(startedAt - calledAt) / 1e6);
-        QThread::msleep(40);
-    }
-    player.stopAll();
-    return true;
 }
 
 bool writeRecording(const QString &path, const SpokenWord &spoken, QTextStream &err)
@@ -141,22 +122,12 @@ int runSpeechBench(QTextStream &out, QTextStream &err)
     }
     synthesizer.clearCache();
 
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> startedAt { -1 };
-    QSemaphore started;
-    auto backend = std::make_unique<QtAudioBackend>();
-    backend->setStartObserver([&](AudioChannel channel) {
-        if (channel == AudioChannel::Quick) {
-            startedAt = clock.nsecsElapsed();
-            started.release();
-        }
-    });
-    AudioPlayer player(std::move(backend));
+    QuickStartTimer timer;
+    AudioPlayer player(timer.backend());
     std::vector<double> stockMs;
     std::vector<double> speechMs;
-    if (!firstSamples(player, started, startedAt, clock, stockSounds, stockMs, err)
-        || !firstSamples(player, started, startedAt, clock, spokenSounds, speechMs, err))
+    if (!timer.time(player, stockSounds, stockMs, err)
+        || !timer.time(player, spokenSounds, speechMs, err))
         return 1;
 
     // ---- practice MP3 of 500 words, recorded and spoken

@@ -1,11 +1,11 @@
 #include "core/util/InstallationLayers.h"
 
 #include "core/util/CaseBlindPath.h"
+#include "core/util/FileCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -85,19 +85,10 @@ QString InstallationLayers::editable(const QString &relative) const
     const QString shared = CaseBlindPath::resolve(m_system, relative);
     if (!QFileInfo(shared).isFile())
         return own; // nothing to copy: the file is made where the writes go
-    if (!QDir().mkpath(QFileInfo(own).absolutePath()))
+    // The system's copy is read-only; the learner's copy must take their writes.
+    if (!QDir().mkpath(QFileInfo(own).absolutePath()) || !FileUtils::replaceFile(shared, own)
+        || !QFile::setPermissions(
+            own, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
         return QString();
-    QFile source(shared);
-    QSaveFile copy(own);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
-        return QString();
-    copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(1 << 16);
-        if (block.isEmpty() || copy.write(block) != block.size()) {
-            copy.cancelWriting();
-            return QString();
-        }
-    }
-    return copy.commit() ? own : QString();
+    return own;
 }
